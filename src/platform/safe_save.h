@@ -1,0 +1,16 @@
+#pragma once
+// The one whole-file save of the program: the data goes to a temporary file
+// in the same folder, every write is checked, the file is flushed to disk
+// and renamed over the old one only when all bytes were written. A crash or
+// a full disk leaves either the old file or the new one, never a mix.
+#include <string>
+#include <string_view>
+
+namespace tg {
+
+// True on success. On failure the old file is byte-identical, the temporary
+// file is removed, and *error (when given) says why.
+bool SafeSave(const std::string& path, std::string_view data,
+              std::string* error = nullptr);
+
+}  // namespace tg

@@ -1,0 +1,67 @@
+#pragma once
+// The program's string list: an ordered list of byte strings with index
+// access, an optional sorted mode, and loading from / saving to text-list
+// files (one entry per line).
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tg {
+
+// Order of sorted lists: ICU collation of the user's locale with letter case
+// ignored (the root collation under the C/POSIX locale), ties broken by the
+// raw bytes. Returns <0, 0 or >0; 0 only for byte-identical strings.
+int CompareText(std::string_view a, std::string_view b);
+
+// Splits the contents of a text-list file into entries: a line ends at
+// CR LF, a lone CR or a lone LF; a last line without an end counts; an empty
+// line is an entry; the text ends at its first NUL byte.
+std::vector<std::string> SplitTextLines(std::string_view text);
+
+// Joins entries into text-list file contents, every line ending in CR LF.
+std::string JoinTextLines(const std::vector<std::string>& lines);
+
+class StringList {
+ public:
+  int Count() const { return static_cast<int>(items_.size()); }
+  bool Empty() const { return items_.empty(); }
+  const std::string& operator[](int index) const;  // index must be valid
+  const std::vector<std::string>& Items() const { return items_; }
+
+  // Sorted mode: Add inserts at the sorted place and ignores an entry equal
+  // to one already present (byte-identical, see CompareText). Switching it
+  // on sorts the current entries and drops exact duplicates.
+  bool Sorted() const { return sorted_; }
+  void SetSorted(bool sorted);
+
+  // Appends (unsorted) or inserts at the sorted place. Returns the index of
+  // the entry; in sorted mode, for an ignored duplicate, the index of the
+  // entry already present.
+  int Add(std::string s);
+  void Insert(int index, std::string s);  // unsorted lists only
+  void Delete(int index);
+  void Clear();
+  void Put(int index, std::string s);  // replace the entry at index
+
+  // Index of the first entry equal to s (exact bytes), or -1. Sorted lists
+  // search by halving the range.
+  int IndexOf(std::string_view s) const;
+  // Sorted lists only: binary search; true and the index when found, else
+  // false and the index where s would be inserted.
+  bool Find(std::string_view s, int& index) const;
+
+  // Replaces the entries by the lines of the file (SplitTextLines). Returns
+  // false, leaving the list empty, when the file cannot be read. In sorted
+  // mode the lines are sorted as they are added.
+  bool LoadFromFile(const std::string& path);
+  // Writes the entries, each line ending in CR LF, through SafeSave.
+  // Returns false (the old file untouched) when any byte could not be
+  // written; *error then says why.
+  bool SaveToFile(const std::string& path, std::string* error = nullptr) const;
+
+ private:
+  std::vector<std::string> items_;
+  bool sorted_ = false;
+};
+
+}  // namespace tg
