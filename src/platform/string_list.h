@@ -2,6 +2,7 @@
 // The program's string list: an ordered list of byte strings with index
 // access, an optional sorted mode, and loading from / saving to text-list
 // files (one entry per line).
+#include <QCollatorSortKey>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,10 +39,14 @@ class StringList {
   // the entry; in sorted mode, for an ignored duplicate, the index of the
   // entry already present.
   int Add(std::string s);
-  void Insert(int index, std::string s);  // unsorted lists only
+  // Inserts before index (0..Count()). A sorted list keeps its order: there
+  // it does what Add does.
+  void Insert(int index, std::string s);
   void Delete(int index);
   void Clear();
-  void Put(int index, std::string s);  // replace the entry at index
+  // Replaces the entry at index. A sorted list keeps its order: the old
+  // entry is deleted and the new one added at its sorted place.
+  void Put(int index, std::string s);
 
   // Index of the first entry equal to s (exact bytes), or -1. Sorted lists
   // search by halving the range.
@@ -49,6 +54,9 @@ class StringList {
   // Sorted lists only: binary search; true and the index when found, else
   // false and the index where s would be inserted.
   bool Find(std::string_view s, int& index) const;
+
+  // An invalid index given to operator[], Insert, Delete or Put throws
+  // std::out_of_range.
 
   // Replaces the entries by the lines of the file (SplitTextLines). Returns
   // false, leaving the list empty, when the file cannot be read. In sorted
@@ -60,7 +68,11 @@ class StringList {
   bool SaveToFile(const std::string& path, std::string* error = nullptr) const;
 
  private:
+  void SortEntries();
+
   std::vector<std::string> items_;
+  // Sorted mode only: the collation key of each entry, parallel to items_.
+  std::vector<QCollatorSortKey> keys_;
   bool sorted_ = false;
 };
 

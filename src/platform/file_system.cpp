@@ -1,0 +1,159 @@
+#include "platform/file_system.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/path_words.h"
+
+namespace tg {
+namespace {
+
+EntryKind KindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return EntryKind::RegularFile;
+  if (S_ISDIR(mode)) return EntryKind::Directory;
+  return EntryKind::Other;
+}
+
+// The kind of an entry, following a symbolic link to what it names.
+EntryKind KindAt(int dirFd, const char* name, unsigned char type) {
+  switch (type) {
+    case DT_REG:
+      return EntryKind::RegularFile;
+    case DT_DIR:
+      return EntryKind::Directory;
+    case DT_LNK:
+    case DT_UNKNOWN:
+      break;
+    default:
+      return EntryKind::Other;
+  }
+  struct stat st {};
+  if (::fstatat(dirFd, name, &st, 0) != 0) return EntryKind::Other;  // dangling
+  return KindOfMode(st.st_mode);
+}
+
+}  // namespace
+
+bool ListFolder(const std::string& folder, std::vector<DirEntry>& out) {
+  out.clear();
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return false;
+  const int fd = ::dirfd(dir);
+  while (true) {
+    errno = 0;
+    const dirent* e = ::readdir(dir);
+    if (!e) break;
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    out.push_back({name, KindAt(fd, e->d_name, e->d_type)});
+  }
+  ::closedir(dir);
+  return true;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+int32_t FileAgeDos(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+  const time_t t = st.st_mtim.tv_sec;
+  struct tm lt {};
+  if (!::localtime_r(&t, &lt)) return -1;
+  const int year = lt.tm_year + 1900;
+  if (year < 1980 || year > 2107) return -1;
+  const uint32_t packed = (static_cast<uint32_t>(year - 1980) << 25) |
+                          (static_cast<uint32_t>(lt.tm_mon + 1) << 21) |
+                          (static_cast<uint32_t>(lt.tm_mday) << 16) |
+                          (static_cast<uint32_t>(lt.tm_hour) << 11) |
+                          (static_cast<uint32_t>(lt.tm_min) << 5) |
+                          // a leap second (60) counts as 59
+                          static_cast<uint32_t>((lt.tm_sec > 59 ? 59 : lt.tm_sec) / 2);
+  return static_cast<int32_t>(packed);
+}
+
+bool DeleteFileAt(const std::string& path) {
+  if (DirectoryExists(path)) return false;
+  return ::unlink(path.c_str()) == 0;
+}
+
+bool RenameFolder(const std::string& from, const std::string& to) {
+  // Like a Windows move: never replaces an existing target.
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // The file system cannot do it atomically.
+  if (PathExists(to)) return false;
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool CreateFolder(const std::string& path) {
+  return ::mkdir(path.c_str(), 0777) == 0;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes) {
+  out.clear();
+  // Non-blocking open so that a FIFO never hangs; only regular files are read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  if (st.st_size > 0)
+    out.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
+  char buf[65536];
+  bool ok = true;
+  while (out.size() < maxBytes) {
+    const size_t want = std::min(sizeof buf, maxBytes - out.size());
+    const ssize_t n = ::read(fd, buf, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (!ok) out.clear();
+  return ok;
+}
+
+std::string ApplicationFolder() {
+  if (const char* env = std::getenv("ONDREL_APPDIR"); env && *env)
+    return IncludeTrailingPathDelimiter(env);
+  std::string exe(4096, '\0');
+  while (true) {
+    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+    if (n < 0) return "./";
+    if (static_cast<size_t>(n) < exe.size()) {
+      exe.resize(static_cast<size_t>(n));
+      break;
+    }
+    exe.resize(exe.size() * 2);
+  }
+  return ExtractFilePath(exe);
+}
+
+}  // namespace tg

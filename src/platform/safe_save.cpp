@@ -1,0 +1,100 @@
+#include "platform/safe_save.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/path_words.h"
+
+namespace tg {
+namespace {
+
+std::string Reason(const char* what, int err) {
+  return std::string(what) + ": " + std::strerror(err);
+}
+
+bool WriteAll(int fd, std::string_view data, int& err) {
+  const char* p = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    if (n == 0) {  // no progress: treat as a full disk
+      err = ENOSPC;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SafeSave(const std::string& path, std::string_view data, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (path.empty() || path.back() == '/') return fail("no file name");
+
+  // Temporary file beside the target, so the final rename stays on one
+  // file system.
+  std::string tmpl = ExtractFilePath(path) + "." + ExtractFileName(path) + ".XXXXXX";
+  const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) return fail(Reason("cannot create a temporary file", errno));
+
+  auto discard = [&](const std::string& why) {
+    ::unlink(tmpl.c_str());
+    return fail(why);
+  };
+
+  // The new file gets the old file's permissions, or the usual ones for a
+  // new file (mkstemp creates it readable by the owner only).
+  struct stat old {};
+  mode_t mode;
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+
+  int err = 0;
+  if (!WriteAll(fd, data, err)) {
+    ::close(fd);
+    return discard(Reason("write failed", err));
+  }
+  if (::fchmod(fd, mode) != 0) {
+    err = errno;
+    ::close(fd);
+    return discard(Reason("cannot set permissions", err));
+  }
+  if (::fsync(fd) != 0) {
+    err = errno;
+    ::close(fd);
+    return discard(Reason("flush failed", err));
+  }
+  if (::close(fd) != 0) return discard(Reason("close failed", errno));
+  if (::rename(tmpl.c_str(), path.c_str()) != 0)
+    return discard(Reason("cannot replace the file", errno));
+
+  // Make the rename itself durable; a failure here no longer matters to
+  // the file's contents.
+  const std::string folder = ExtractFilePath(path).empty() ? "." : ExtractFilePath(path);
+  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+}  // namespace tg

@@ -1,0 +1,210 @@
+#include "platform/string_list.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <algorithm>
+#include <numeric>
+#include <stdexcept>
+
+#include "platform/file_system.h"
+#include "platform/safe_save.h"
+#include "platform/text_codec.h"
+
+namespace tg {
+namespace {
+
+// The collator of the user's locale, case ignored. Under the C/POSIX
+// locale Qt would fall back to code-point order, so English is used there:
+// ICU's English collation is its root collation without tailoring.
+QCollator MakeCollator() {
+  QLocale locale = QLocale::system();
+  if (locale.language() == QLocale::C) locale = QLocale(QLocale::English);
+  QCollator collator(locale);
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  collator.setNumericMode(false);
+  collator.setIgnorePunctuation(false);
+  return collator;
+}
+
+const QCollator& Collator() {
+  thread_local const QCollator collator = MakeCollator();
+  return collator;
+}
+
+QCollatorSortKey KeyOf(std::string_view s) {
+  return Collator().sortKey(DisplayText(std::string(s)));
+}
+
+int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
+// Bytes compared as unsigned values.
+int CompareBytes(std::string_view a, std::string_view b) { return Sign(a.compare(b)); }
+
+int CompareKeyed(const QCollatorSortKey& ka, std::string_view a,
+                 const QCollatorSortKey& kb, std::string_view b) {
+  if (const int c = ka.compare(kb)) return Sign(c);
+  return CompareBytes(a, b);
+}
+
+}  // namespace
+
+int CompareText(std::string_view a, std::string_view b) {
+  const int c = Collator().compare(DisplayText(std::string(a)), DisplayText(std::string(b)));
+  if (c != 0) return Sign(c);
+  return CompareBytes(a, b);
+}
+
+std::vector<std::string> SplitTextLines(std::string_view text) {
+  if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+    text = text.substr(0, nul);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  const size_t n = text.size();
+  while (start < n) {
+    size_t end = start;
+    while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+    lines.emplace_back(text.substr(start, end - start));
+    if (end < n && text[end] == '\r' && end + 1 < n && text[end + 1] == '\n')
+      start = end + 2;
+    else
+      start = end + 1;
+  }
+  return lines;
+}
+
+std::string JoinTextLines(const std::vector<std::string>& lines) {
+  size_t total = 0;
+  for (const auto& l : lines) total += l.size() + 2;
+  std::string text;
+  text.reserve(total);
+  for (const auto& l : lines) {
+    text += l;
+    text += "\r\n";
+  }
+  return text;
+}
+
+const std::string& StringList::operator[](int index) const {
+  if (index < 0 || index >= Count()) throw std::out_of_range("string list index");
+  return items_[static_cast<size_t>(index)];
+}
+
+void StringList::SetSorted(bool sorted) {
+  if (sorted == sorted_) return;
+  sorted_ = sorted;
+  if (sorted_)
+    SortEntries();
+  else
+    keys_.clear();
+}
+
+void StringList::SortEntries() {
+  std::vector<QCollatorSortKey> keys;
+  keys.reserve(items_.size());
+  for (const auto& s : items_) keys.push_back(KeyOf(s));
+  std::vector<size_t> order(items_.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return CompareKeyed(keys[a], items_[a], keys[b], items_[b]) < 0;
+  });
+  std::vector<std::string> sortedItems;
+  std::vector<QCollatorSortKey> sortedKeys;
+  sortedItems.reserve(order.size());
+  sortedKeys.reserve(order.size());
+  for (size_t i : order) {
+    if (!sortedItems.empty() && sortedItems.back() == items_[i]) continue;
+    sortedItems.push_back(std::move(items_[i]));
+    sortedKeys.push_back(keys[i]);
+  }
+  items_ = std::move(sortedItems);
+  keys_ = std::move(sortedKeys);
+}
+
+bool StringList::Find(std::string_view s, int& index) const {
+  index = 0;
+  if (!sorted_) {
+    const int i = IndexOf(s);
+    if (i >= 0) index = i;
+    return i >= 0;
+  }
+  const QCollatorSortKey key = KeyOf(s);
+  int lo = 0, hi = Count();
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    const size_t m = static_cast<size_t>(mid);
+    if (CompareKeyed(keys_[m], items_[m], key, s) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  index = lo;
+  return lo < Count() && items_[static_cast<size_t>(lo)] == s;
+}
+
+int StringList::Add(std::string s) {
+  if (!sorted_) {
+    items_.push_back(std::move(s));
+    return Count() - 1;
+  }
+  int index = 0;
+  if (Find(s, index)) return index;
+  QCollatorSortKey key = KeyOf(s);
+  items_.insert(items_.begin() + index, std::move(s));
+  keys_.insert(keys_.begin() + index, std::move(key));
+  return index;
+}
+
+void StringList::Insert(int index, std::string s) {
+  if (index < 0 || index > Count()) throw std::out_of_range("string list index");
+  if (sorted_) {
+    Add(std::move(s));
+    return;
+  }
+  items_.insert(items_.begin() + index, std::move(s));
+}
+
+void StringList::Delete(int index) {
+  if (index < 0 || index >= Count()) throw std::out_of_range("string list index");
+  items_.erase(items_.begin() + index);
+  if (sorted_) keys_.erase(keys_.begin() + index);
+}
+
+void StringList::Clear() {
+  items_.clear();
+  keys_.clear();
+}
+
+void StringList::Put(int index, std::string s) {
+  if (index < 0 || index >= Count()) throw std::out_of_range("string list index");
+  if (sorted_) {
+    Delete(index);
+    Add(std::move(s));
+    return;
+  }
+  items_[static_cast<size_t>(index)] = std::move(s);
+}
+
+int StringList::IndexOf(std::string_view s) const {
+  if (sorted_) {
+    int index = 0;
+    return Find(s, index) ? index : -1;
+  }
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i] == s) return static_cast<int>(i);
+  return -1;
+}
+
+bool StringList::LoadFromFile(const std::string& path) {
+  Clear();
+  std::string text;
+  if (!ReadWholeFile(path, text)) return false;
+  items_ = SplitTextLines(text);
+  if (sorted_) SortEntries();
+  return true;
+}
+
+bool StringList::SaveToFile(const std::string& path, std::string* error) const {
+  return SafeSave(path, JoinTextLines(items_), error);
+}
+
+}  // namespace tg
