@@ -1,13 +1,255 @@
-// Placeholder until the device lands: every command fails.
+// The media command interpreter: tokenizer, then one table of verbs, one
+// device slot per alias, and a table of status getters.
 #include "platform/media/mci.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "platform/media/audio_output.h"
+#include "platform/media/mci_command.h"
+#include "platform/media/mci_errors.h"
+#include "platform/media/media_source.h"
 
 namespace tg {
 
-int32_t mciSendString(const char*, char* reply, unsigned replySize) {
-  if (reply && replySize) reply[0] = '\0';
-  return 263;
+namespace {
+
+using media::MciCommand;
+
+struct Device {
+  std::string path;
+  std::unique_ptr<media::MediaSource> source;
+  media::Voice voice;       // attached to the output from the first play on
+  bool attached = false;
+  bool paused = false;      // guarded by the output lock, like voice
+  std::string timeFormat = "milliseconds";
+
+  ~Device() {
+    if (attached) media::DetachVoice(&voice);
+    if (voice.stream) SDL_FreeAudioStream(voice.stream);
+  }
+  int rate() const { return source->sampleRate(); }
+  int64_t msToFrame(int64_t ms) const { return ms * rate() / 1000; }
+  int64_t frameToMs(int64_t frame) const { return (frame * 1000 + rate() / 2) / rate(); }
+};
+
+std::mutex g_mutex;  // one command at a time
+std::map<std::string, std::unique_ptr<Device>> g_devices;
+
+struct Reply {
+  char* buf;
+  unsigned size;
+  void set(const std::string& text) const {
+    if (!buf || !size) return;
+    const size_t n = std::min<size_t>(text.size(), size - 1);
+    std::memcpy(buf, text.data(), n);
+    buf[n] = '\0';
+  }
+};
+
+std::optional<int64_t> ParseMs(const std::string& s) {
+  int64_t v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || v < 0) return std::nullopt;
+  return v;
 }
 
-void mciCloseAll() {}
+std::string JoinArgs(const std::vector<std::string>& args, size_t from) {
+  std::string out;
+  for (size_t i = from; i < args.size(); ++i) out += (out.empty() ? "" : " ") + args[i];
+  return out;
+}
+
+// ---- status getters ----
+
+struct Getter {
+  const char* item;
+  bool (*get)(Device&, std::string&);
+};
+
+std::string Mode(Device& d) {
+  media::OutputLock lock;
+  if (d.voice.active) return "playing";
+  if (d.paused) return "paused";
+  return "stopped";
+}
+
+int64_t PositionFrame(Device& d) {
+  media::OutputLock lock;
+  return d.voice.frame;
+}
+
+const Getter kGetters[] = {
+    {"time format", [](Device& d, std::string& out) { out = d.timeFormat; return true; }},
+    {"length", [](Device& d, std::string& out) {
+       out = std::to_string(d.frameToMs(d.source->lengthFrames()));
+       return true;
+     }},
+    {"mode", [](Device& d, std::string& out) { out = Mode(d); return true; }},
+    {"position", [](Device& d, std::string& out) {
+       out = std::to_string(d.frameToMs(PositionFrame(d)));
+       return true;
+     }},
+};
+
+// ---- verbs ----
+
+int32_t Open(const MciCommand& c, const Reply&) {
+  if (!c.args.empty()) return media::kMciUnrecognizedCommand;
+  if (!c.type.empty()) {
+    std::string t = c.type;
+    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+    if (t != "mpegvideo" && t != "sequencer" && t != "waveaudio") return media::kMciInvalidDeviceName;
+  }
+  if (c.alias == "all" || g_devices.count(c.alias)) return media::kMciDuplicateAlias;
+  media::OpenResult r = media::OpenMediaSource(c.name);
+  if (!r.source) return r.code ? r.code : media::kMciInvalidFile;
+  auto d = std::make_unique<Device>();
+  d->path = c.name;
+  d->source = std::move(r.source);
+  g_devices[c.alias] = std::move(d);
+  return media::kMciOk;
+}
+
+int32_t Set(Device& d, const MciCommand& c, const Reply&) {
+  if (c.args.size() < 2 || c.args[0] != "time" || c.args[1] != "format") return media::kMciUnrecognizedCommand;
+  const std::string format = JoinArgs(c.args, 2);
+  if (format == "milliseconds" || format == "ms") {
+    d.timeFormat = "milliseconds";
+    return media::kMciOk;
+  }
+  return format.empty() ? media::kMciMissingParameter : media::kMciBadTimeFormat;
+}
+
+int32_t Status(Device& d, const MciCommand& c, const Reply& reply) {
+  const std::string item = JoinArgs(c.args, 0);
+  for (const Getter& g : kGetters) {
+    if (item != g.item) continue;
+    std::string out;
+    if (!g.get(d, out)) return media::kMciUnsupportedFunction;
+    reply.set(out);
+    return media::kMciOk;
+  }
+  return item.empty() ? media::kMciMissingParameter : media::kMciUnrecognizedCommand;
+}
+
+int32_t Play(Device& d, const MciCommand& c, const Reply&) {
+  std::optional<int64_t> fromMs;
+  if (c.args.size() == 2 && c.args[0] == "from") {
+    fromMs = ParseMs(c.args[1]);
+    if (!fromMs) return media::kMciBadInteger;
+    if (*fromMs > d.frameToMs(d.source->lengthFrames())) return media::kMciOutOfRange;
+  } else if (!c.args.empty()) {
+    return media::kMciUnrecognizedCommand;
+  }
+  if (!media::StillReadable(d.path)) return media::kMciFileRead;
+  if (const int32_t rc = media::OpenOutput()) return rc;
+  const int64_t length = d.source->lengthFrames();
+  int64_t target;
+  {
+    media::OutputLock lock;
+    d.voice.active = false;  // the callback leaves the source alone from here
+    target = fromMs ? std::min(d.msToFrame(*fromMs), length) : d.voice.frame;
+  }
+  if (!d.attached) {
+    d.voice.source = d.source.get();
+    if (d.rate() != media::kOutputRate) {
+      d.voice.stream = SDL_NewAudioStream(AUDIO_F32SYS, 2, d.rate(), AUDIO_F32SYS, 2, media::kOutputRate);
+      if (!d.voice.stream) return media::kMciOutOfMemory;
+    }
+    media::AttachVoice(&d.voice);
+    d.attached = true;
+  }
+  const bool seeking = target != d.voice.frame;
+  if (const int32_t rc = d.source->prepare(target)) {
+    media::OutputLock lock;
+    d.paused = false;
+    return rc;
+  }
+  media::OutputLock lock;
+  if (seeking && d.voice.stream) SDL_AudioStreamClear(d.voice.stream);
+  d.voice.frame = target;
+  d.voice.drained = false;
+  d.voice.ended = target >= length;
+  d.voice.active = !d.voice.ended;
+  d.paused = false;
+  return media::kMciOk;
+}
+
+int32_t Pause(Device& d, const MciCommand& c, const Reply&) {
+  if (!c.args.empty()) return media::kMciUnrecognizedCommand;
+  media::OutputLock lock;
+  if (d.voice.active) {
+    d.voice.active = false;
+    d.paused = true;
+  }
+  return media::kMciOk;
+}
+
+int32_t Stop(Device& d, const MciCommand& c, const Reply&) {
+  if (!c.args.empty()) return media::kMciUnrecognizedCommand;
+  {
+    media::OutputLock lock;
+    d.voice.active = false;
+    d.paused = false;
+  }
+  d.source->halt();
+  return media::kMciOk;
+}
+
+struct Verb {
+  const char* name;
+  int32_t (*run)(Device&, const MciCommand&, const Reply&);  // null: handled before the slot look-up
+};
+
+const Verb kVerbs[] = {
+    {"open", nullptr}, {"close", nullptr}, {"set", Set},     {"status", Status},
+    {"play", Play},    {"pause", Pause},   {"stop", Stop},
+};
+
+int32_t Close(const MciCommand& c) {
+  if (!c.args.empty()) return media::kMciUnrecognizedCommand;
+  if (c.alias == "all") {
+    g_devices.clear();
+    return media::kMciOk;
+  }
+  auto it = g_devices.find(c.alias);
+  if (it == g_devices.end()) return media::kMciInvalidDeviceName;
+  g_devices.erase(it);
+  return media::kMciOk;
+}
+
+}  // namespace
+
+int32_t mciSendString(const char* command, char* reply, unsigned replySize) {
+  const Reply out{reply, replySize};
+  out.set("");
+  if (!command) return media::kMciUnrecognizedCommand;
+  const std::optional<MciCommand> cmd = media::ParseMciCommand(command);
+  if (!cmd) return media::kMciUnrecognizedCommand;
+  const Verb* verb = nullptr;
+  for (const Verb& v : kVerbs)
+    if (cmd->verb == v.name) verb = &v;
+  if (!verb) return media::kMciUnrecognizedCommand;
+
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (cmd->verb == std::string("open")) return Open(*cmd, out);
+  if (cmd->verb == std::string("close")) return Close(*cmd);
+  auto it = g_devices.find(cmd->alias);
+  if (it == g_devices.end()) return media::kMciInvalidDeviceName;
+  return verb->run(*it->second, *cmd, out);
+}
+
+void mciCloseAll() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_devices.clear();
+  media::CloseOutput();
+}
 
 }  // namespace tg
