@@ -1,0 +1,137 @@
+#include "playlist/play_time_cache.h"
+
+#include <limits>
+
+#include "platform/file_system.h"
+
+namespace tg {
+
+namespace {
+
+constexpr const char* kSection = "OndrelTG";
+
+}  // namespace
+
+std::optional<int32_t> ParseDecimalInteger(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  const int64_t limit = int64_t{std::numeric_limits<int32_t>::max()} + (negative ? 1 : 0);
+  int64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > limit) return std::nullopt;
+  }
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+int32_t ReadUseTimeCache(IniStore& ini) {
+  const int32_t value = ini.ReadIniInteger(kSection, "UseTimeCache", -1);
+  if (value == 0 || value == 1) return value;
+  ini.WriteIniInteger(kSection, "UseTimeCache", 1);
+  return 1;
+}
+
+void PlayTimeCache::Clear() {
+  names_.Clear();
+  dates_.Clear();
+  times_.Clear();
+  firstIndex_.clear();
+}
+
+void PlayTimeCache::Load(const std::string& cacheDir) {
+  Clear();
+  const std::string timePath = cacheDir + kCacheTimeFile;
+  const std::string namePath = cacheDir + kCacheNameFile;
+  const std::string datePath = cacheDir + kCacheDateFile;
+  if (!FileExists(timePath) || !FileExists(namePath) || !FileExists(datePath))
+    return;
+  // An unreadable file counts as a missing one: the build starts empty and
+  // its save rewrites all three.
+  if (!times_.LoadFromFile(timePath) || !names_.LoadFromFile(namePath) ||
+      !dates_.LoadFromFile(datePath) || times_.Count() != names_.Count() ||
+      names_.Count() != dates_.Count()) {
+    Clear();
+    return;
+  }
+  firstIndex_.reserve(static_cast<size_t>(names_.Count()));
+  for (int i = 0; i < names_.Count(); ++i) firstIndex_.try_emplace(names_[i], i);
+}
+
+PlayTimeCache::LookUpResult PlayTimeCache::LookUp(const std::string& path) const {
+  LookUpResult result;
+  const auto it = firstIndex_.find(path);
+  if (it == firstIndex_.end()) return result;
+  const int b = it->second;
+
+  // A date that is no number can never equal a stamp: a plain miss, as for
+  // a changed file.
+  const std::optional<int32_t> date = ParseDecimalInteger(dates_[b]);
+  if (!date || *date != FileAgeDos(path)) return result;
+
+  const std::string& time = times_[b];
+  if (!time.empty()) {
+    const std::optional<int32_t> ms = ParseDecimalInteger(time);
+    if (!ms || *ms < 0) {
+      // "-1" (postponed) or a time that is no length: measure again and
+      // put the new length into this entry.
+      result.found = Found::Remembered;
+      result.index = b;
+      return result;
+    }
+  }
+  result.found = Found::Usable;
+  result.lengthText = time;
+  result.index = b;
+  return result;
+}
+
+void PlayTimeCache::Bookkeep(const std::string& path, int rememberedIndex,
+                             const std::string& lengthText) {
+  if (rememberedIndex >= 0 && rememberedIndex < times_.Count()) {
+    times_.Put(rememberedIndex, lengthText);
+    return;
+  }
+  const int index = names_.Add(path);
+  dates_.Add(std::to_string(FileAgeDos(path)));
+  times_.Add(lengthText);
+  firstIndex_.try_emplace(path, index);
+}
+
+bool PlayTimeCache::Save(const std::string& cacheDir) const {
+  // Failures are not reported: the next build meets files of different
+  // lengths and rewrites all three.
+  return dates_.SaveToFile(cacheDir + kCacheDateFile) &&
+         names_.SaveToFile(cacheDir + kCacheNameFile) &&
+         times_.SaveToFile(cacheDir + kCacheTimeFile);
+}
+
+void UpdatePlayTimeCacheAtTrackStart(const std::string& cacheDir, IniStore& ini,
+                                     const std::string& path,
+                                     const std::string& lengthText) {
+  if (ReadUseTimeCache(ini) != 1) return;
+  StringList times;
+  StringList names;
+  const std::string timePath = cacheDir + kCacheTimeFile;
+  const std::string namePath = cacheDir + kCacheNameFile;
+  if (FileExists(timePath)) {
+    times.LoadFromFile(timePath);  // unreadable: stays empty, nothing written
+    if (FileExists(namePath)) names.LoadFromFile(namePath);
+  }
+  const int t = names.IndexOf(path);
+  if (t < 0 || t >= times.Count()) return;
+  times.Put(t, lengthText);
+  times.SaveToFile(timePath);  // a failure is ignored
+}
+
+void ClearPlayTimeCache(const std::string& cacheDir) {
+  DeleteFileAt(cacheDir + kCacheTimeFile);
+  DeleteFileAt(cacheDir + kCacheNameFile);
+  DeleteFileAt(cacheDir + kCacheDateFile);
+}
+
+}  // namespace tg

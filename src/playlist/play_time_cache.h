@@ -1,0 +1,102 @@
+#pragma once
+// The play-time cache: the measured lengths of every file ever listed, kept
+// across runs in three parallel text-list files in the cache folder.
+// Line k of each file belongs to entry k:
+//   "TGName.dat"  the track's full path (raw bytes)
+//   "TGDate.dat"  its DOS modification stamp when the entry was made
+//   "TGTime.dat"  its length in ms as decimal text, or "-1" (not measured)
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/ini_store.h"
+#include "platform/string_list.h"
+
+namespace tg {
+
+inline constexpr const char* kCacheNameFile = "TGName.dat";
+inline constexpr const char* kCacheDateFile = "TGDate.dat";
+inline constexpr const char* kCacheTimeFile = "TGTime.dat";
+
+// A decimal whole number with an optional sign that fits in 32 bits
+// ("0", "-1", "+12"); no blanks, no hexadecimal. Empty text is not one.
+std::optional<int32_t> ParseDecimalInteger(std::string_view text);
+inline bool IsDecimalInteger(std::string_view text) {
+  return ParseDecimalInteger(text).has_value();
+}
+
+// The UseTimeCache setting as the cache uses it: read with the default -1;
+// any value other than 0 and 1 counts as 1, and 1 is written back (a failed
+// write throws WriteError, as every settings write does).
+int32_t ReadUseTimeCache(IniStore& ini);
+
+// The cache as one play list build holds it, from loading to saving.
+class PlayTimeCache {
+ public:
+  enum class Found {
+    Usable,      // lengthText is the track's length (may be empty, see LookUp)
+    Remembered,  // a miss; the entry at index is updated by Bookkeep
+    Miss,        // a miss; Bookkeep appends a new entry
+  };
+  struct LookUpResult {
+    Found found = Found::Miss;
+    std::string lengthText;  // only for Usable
+    int index = -1;          // the entry for Usable and Remembered, else -1
+  };
+
+  // Fills the lists from the three files in cacheDir (with trailing "/").
+  // A missing or unreadable file, or files of different line counts, leave
+  // the cache empty.
+  void Load(const std::string& cacheDir);
+
+  // The first entry, in file order, whose name is path (exact bytes):
+  // - none: Miss;
+  // - its date is not a decimal integer or differs from FileAgeDos(path):
+  //   Miss (the old entry stays and keeps coming first);
+  // - its time is "-1", or is neither empty nor a decimal integer >= 0:
+  //   Remembered, so the new length replaces it in place;
+  // - otherwise Usable with the time text. An empty time is usable and
+  //   gives an empty length text; the builder stops on that.
+  LookUpResult LookUp(const std::string& path) const;
+
+  // After a miss: with a remembered index (>= 0) the entry's time becomes
+  // lengthText; otherwise path, its stamp taken now and lengthText are
+  // appended.
+  void Bookkeep(const std::string& path, int rememberedIndex,
+                const std::string& lengthText);
+
+  // Writes "TGDate.dat", "TGName.dat", "TGTime.dat" in this order, each
+  // replaced whole through the safe save. The first failure ends the save;
+  // the later files are not written. True when all three were written.
+  bool Save(const std::string& cacheDir) const;
+
+  int Count() const { return names_.Count(); }
+  const StringList& Names() const { return names_; }
+  const StringList& Dates() const { return dates_; }
+  const StringList& Times() const { return times_; }
+
+ private:
+  void Clear();
+
+  StringList names_;
+  StringList dates_;
+  StringList times_;
+  // name -> index of its first entry, so a look-up does not scan the list.
+  std::unordered_map<std::string, int> firstIndex_;
+};
+
+// After a postponed track was measured at its start: when UseTimeCache is 1,
+// the first entry of "TGName.dat" whose name is path gets lengthText in
+// "TGTime.dat" (only that file is written; its failure is ignored). The
+// date is not compared and "TGDate.dat" is not touched.
+void UpdatePlayTimeCacheAtTrackStart(const std::string& cacheDir, IniStore& ini,
+                                     const std::string& path,
+                                     const std::string& lengthText);
+
+// Deletes "TGTime.dat", "TGName.dat" and "TGDate.dat", in this order,
+// whatever each deletion gives.
+void ClearPlayTimeCache(const std::string& cacheDir);
+
+}  // namespace tg
