@@ -219,8 +219,10 @@ void IniStore::WriteIniString(const std::string& section, const std::string& key
   const Place p = Locate(lines, section, key);
   Line line{key + "=" + stored, "\r\n"};
   if (p.key != std::string::npos) {
-    line.end = lines[p.key].end.empty() ? "" : "\r\n";
-    lines[p.key] = std::move(line);
+    // The key keeps its spelling; only the value changes.
+    Line& old = lines[p.key];
+    old.text = old.text.substr(0, old.text.find('=') + 1) + stored;
+    if (!old.end.empty()) old.end = "\r\n";
   } else if (p.header != std::string::npos) {
     // After the section's last line that is not blank.
     size_t at = p.header + 1;

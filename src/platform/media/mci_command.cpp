@@ -60,7 +60,7 @@ std::optional<MciCommand> ParseOpen(const std::string& rest) {
     std::string name = Trim(rest);
     for (int pairs = 0; pairs < 2; ++pairs) {
       const std::vector<std::string> words = Words(name);
-      if (words.size() < 3) break;
+      if (words.size() < 2) break;
       const std::string key = Lower(words[words.size() - 2]);
       if (key != "type" && key != "alias") break;
       std::string& slot = key == "type" ? cmd.type : cmd.alias;
