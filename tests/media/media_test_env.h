@@ -1,0 +1,17 @@
+#pragma once
+// Helpers for the media device tests.
+#include <string>
+
+#include "platform/media/mci.h"
+
+namespace tg::test {
+
+// Sends a command; returns the code, and the reply through *reply if given.
+int32_t Mci(const std::string& command, std::string* reply = nullptr);
+// The reply of a query ("" when it failed).
+std::string MciQuery(const std::string& command);
+// Polls "status <alias> mode" until it answers mode or timeoutMs passes;
+// returns the milliseconds waited, or -1 on timeout.
+int WaitForMode(const std::string& alias, const std::string& mode, int timeoutMs);
+
+}  // namespace tg::test
