@@ -31,16 +31,19 @@ bool PathExists(const std::string& path);       // anything at that path
 // or a time before 1980 or after 2107.
 int32_t FileAgeDos(const std::string& path);
 
-bool DeleteFileAt(const std::string& path);
+bool DeleteFileAt(const std::string& path);  // never a folder
+// Never replaces an existing target.
 bool RenameFolder(const std::string& from, const std::string& to);
 bool CreateFolder(const std::string& path);
 
-// Reads a whole file (at most maxBytes). False when it cannot be read.
+// Reads a whole file (at most maxBytes). False when it cannot be read or is
+// no regular file (a FIFO or device is never waited on).
 bool ReadWholeFile(const std::string& path, std::string& out,
                    size_t maxBytes = SIZE_MAX);
 
 // The folder of the running executable (from /proc/self/exe) with a
-// trailing "/"; ONDREL_APPDIR overrides it when set.
+// trailing "/"; ONDREL_APPDIR overrides it when set and not empty (a
+// missing trailing "/" is added).
 std::string ApplicationFolder();
 
 }  // namespace tg

@@ -12,7 +12,9 @@ namespace tg {
 // Reads an integer value text: longer than two characters and starting with
 // "0x"/"0X": hexadecimal; starting with "$": hexadecimal; otherwise a
 // decimal whole number with an optional sign. Anything else (including an
-// empty text or a value outside 32 bits) gives def.
+// empty text or a value outside 32 bits) gives def. Hexadecimal values take
+// the 32-bit pattern, as Windows reads them: "0xFFFFFFFF" is -1; more than
+// 32 bits give def. Decimal values must lie in the int32 range.
 int32_t ParseIniInteger(std::string_view text, int32_t def);
 
 class IniStore {
@@ -20,18 +22,25 @@ class IniStore {
   explicit IniStore(std::string path);
   const std::string& Path() const { return path_; }
 
-  // Absent file, section or key: the default.
+  // Absent file, section or key: the default. A string is everything after
+  // the first "=" of the key's line, blanks included (paths may begin or end
+  // with one); an integer is read with the blanks around it ignored. Of
+  // several lines with the same section or key the first counts.
   int32_t ReadIniInteger(const std::string& section, const std::string& key,
                          int32_t def) const;
   std::string ReadIniString(const std::string& section, const std::string& key,
                             const std::string& def) const;
   // Writes create the file, the section and the key as needed; an empty
-  // string is stored as "key=". A failed write throws WriteError and leaves
-  // the old file as it was.
+  // string is stored as "key=". An existing key keeps its spelling and place;
+  // a new key goes after the last non-blank line of its section. A value is
+  // cut at its first CR, LF or NUL, which could not be read back. A failed
+  // write throws WriteError and leaves the old file as it was; so does a file
+  // that exists but cannot be read, rather than losing its other lines.
   void WriteIniInteger(const std::string& section, const std::string& key,
                        int32_t value);
   void WriteIniString(const std::string& section, const std::string& key,
                       const std::string& value);
+  // Removes the key's line; an absent key leaves the file untouched.
   void DeleteIniKey(const std::string& section, const std::string& key);
 
  private:

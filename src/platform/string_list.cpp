@@ -127,7 +127,10 @@ bool StringList::Find(std::string_view s, int& index) const {
     if (i >= 0) index = i;
     return i >= 0;
   }
-  const QCollatorSortKey key = KeyOf(s);
+  return FindKeyed(KeyOf(s), s, index);
+}
+
+bool StringList::FindKeyed(const QCollatorSortKey& key, std::string_view s, int& index) const {
   int lo = 0, hi = Count();
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
@@ -147,8 +150,8 @@ int StringList::Add(std::string s) {
     return Count() - 1;
   }
   int index = 0;
-  if (Find(s, index)) return index;
   QCollatorSortKey key = KeyOf(s);
+  if (FindKeyed(key, s, index)) return index;
   items_.insert(items_.begin() + index, std::move(s));
   keys_.insert(keys_.begin() + index, std::move(key));
   return index;

@@ -69,6 +69,7 @@ class StringList {
 
  private:
   void SortEntries();
+  bool FindKeyed(const QCollatorSortKey& key, std::string_view s, int& index) const;
 
   std::vector<std::string> items_;
   // Sorted mode only: the collation key of each entry, parallel to items_.

@@ -26,10 +26,10 @@ TEST(CompareText, CaseIgnoredThenBytes) {
   EXPECT_LT(CompareText("Song.mid", "song.mid"), 0);
   EXPECT_GT(CompareText("song.mid", "Song.mid"), 0);
   EXPECT_EQ(CompareText("song.mid", "song.mid"), 0);
-  // Locale order, not code points: "a" < "ä" < "b" and "é" before "f".
-  EXPECT_LT(CompareText("a", "\xc3\xa4"), 0);
-  EXPECT_LT(CompareText("\xc3\xa4", "b"), 0);
-  EXPECT_LT(CompareText("\xc3\xa9t\xc3\xa9", "fin"), 0);
+  // Locale order, not code points: "e" < "é" < "f", "É" before "f".
+  EXPECT_LT(CompareText("e", "\xc3\xa9"), 0);
+  EXPECT_LT(CompareText("\xc3\xa9", "f"), 0);
+  EXPECT_LT(CompareText("\xc3\x89t\xc3\xa9", "fin"), 0);
 }
 
 TEST(StringList, SortedOrderOfMixedNames) {
