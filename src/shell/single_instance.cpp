@@ -17,7 +17,7 @@ namespace tg {
 namespace {
 
 constexpr char kActivate[] = "ACTIVATE\n";
-constexpr qint64 kMaxRequest = 64;  // longer input is not ours: drop it
+constexpr qint64 kMaxRequest = 64;
 constexpr int kConnectMs = 2000;
 
 QString ToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
@@ -39,7 +39,7 @@ PathOwner OwnerOf(const std::string& path) {
   return st.st_uid == ::getuid() ? PathOwner::Ours : PathOwner::Foreign;
 }
 
-std::string UserRuntimeFolder() {
+std::string UserRuntimeFolder(const std::string& tmpRoot) {
   const uid_t uid = ::getuid();
   if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && xdg[0] == '/') {
     struct stat st {};
@@ -49,7 +49,7 @@ std::string UserRuntimeFolder() {
       return dir;
     }
   }
-  const std::string dir = "/tmp/OndrelTG-" + std::to_string(uid);
+  const std::string dir = tmpRoot + "OndrelTG-" + std::to_string(uid);
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
   // Someone else may have made it first: accept only our own real folder,
   // and keep it closed to others.
@@ -142,11 +142,14 @@ void SingleInstance::AcceptConnections() {
 }
 
 void SingleInstance::ReadRequest(QLocalSocket* socket) {
-  while (socket->canReadLine()) {
-    const QByteArray line = socket->readLine(kMaxRequest);
-    if (line == kActivate) emit activationRequested();
+  // One short line per connection; anything else is dropped.
+  if (!socket->canReadLine()) {
+    if (socket->bytesAvailable() >= kMaxRequest) socket->abort();
+    return;
   }
-  if (socket->bytesAvailable() > kMaxRequest) socket->abort();
+  const QByteArray line = socket->readLine(kMaxRequest);
+  socket->abort();
+  if (line == kActivate) emit activationRequested();
 }
 
 bool SingleInstance::ActivateFirst() {

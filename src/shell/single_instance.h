@@ -22,10 +22,10 @@ enum class PathOwner { Missing, Ours, Foreign };
 PathOwner OwnerOf(const std::string& path);
 
 // The per-user folder for the lock and the socket: $XDG_RUNTIME_DIR when it
-// is a folder of ours, else /tmp/OndrelTG-<uid>, created with mode 0700 and
-// accepted only when it is a real folder (no link) owned by us. Empty when
-// neither can be had.
-std::string UserRuntimeFolder();
+// is a folder of ours, else <tmpRoot>OndrelTG-<uid>, created with mode 0700
+// and accepted only when it is a real folder (no link) owned by us. Empty
+// when neither can be had.
+std::string UserRuntimeFolder(const std::string& tmpRoot = "/tmp/");
 
 class SingleInstance : public QObject {
   Q_OBJECT

@@ -1,0 +1,263 @@
+#include "shell/single_instance.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+namespace tg {
+namespace {
+
+struct Folder {
+  QTemporaryDir dir{QDir::tempPath() + "/ondrel-si-XXXXXX"};
+  std::string path() const { return dir.path().toStdString() + "/"; }
+};
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The id of a process that has ended.
+pid_t DeadPid() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+// A socket file with nobody listening, as a killed instance leaves it.
+void LeaveDeadSocket(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof addr.sun_path);
+  path.copy(addr.sun_path, path.size());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ::close(fd);
+}
+
+// Activates `first` from `second` and waits for the request to arrive.
+bool Activates(SingleInstance& first, SingleInstance& second) {
+  QSignalSpy spy(&first, &SingleInstance::activationRequested);
+  if (!second.ActivateFirst()) return false;
+  return spy.count() == 1 || (spy.wait(3000) && spy.count() == 1);
+}
+
+TEST(SingleInstance, FirstWinsAndLaterStartActivatesIt) {
+  Folder base;
+  SingleInstance first(base.path());
+  ASSERT_TRUE(first.TryBecomeFirst());
+  EXPECT_TRUE(first.IsListening());
+
+  struct stat st {};
+  ASSERT_EQ(::lstat(first.SocketPath().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+  EXPECT_EQ(st.st_mode & 077, 0u) << "the socket is for its user only";
+
+  SingleInstance second(base.path());
+  EXPECT_FALSE(second.TryBecomeFirst());
+  EXPECT_TRUE(Activates(first, second));
+  EXPECT_TRUE(Activates(first, second)) << "every later start is heard";
+}
+
+TEST(SingleInstance, EndedInstanceLeavesTheNameFree) {
+  Folder base;
+  {
+    SingleInstance first(base.path());
+    ASSERT_TRUE(first.TryBecomeFirst());
+  }
+  SingleInstance next(base.path());
+  EXPECT_TRUE(next.TryBecomeFirst());
+  EXPECT_TRUE(next.IsListening());
+}
+
+TEST(SingleInstance, LeftoversOfAKilledInstanceAreRecovered) {
+  Folder base;
+  SingleInstance probe(base.path());
+  WriteFile(probe.LockPath(), std::to_string(DeadPid()) + "\n" +
+                                  QCoreApplication::applicationName().toStdString() + "\n" +
+                                  QSysInfo::machineHostName().toStdString() + "\n");
+  LeaveDeadSocket(probe.SocketPath());
+
+  SingleInstance first(base.path());
+  ASSERT_TRUE(first.TryBecomeFirst());
+  EXPECT_TRUE(first.IsListening());
+  SingleInstance second(base.path());
+  EXPECT_FALSE(second.TryBecomeFirst());
+  EXPECT_TRUE(Activates(first, second));
+}
+
+TEST(SingleInstance, OurRegularFileAtTheSocketNameIsReplaced) {
+  Folder base;
+  SingleInstance first(base.path());
+  WriteFile(first.SocketPath(), "junk");
+  ASSERT_TRUE(first.TryBecomeFirst());
+  SingleInstance second(base.path());
+  EXPECT_FALSE(second.TryBecomeFirst());
+  EXPECT_TRUE(Activates(first, second));
+}
+
+TEST(SingleInstance, NoFirstInstanceToActivate) {
+  Folder base;
+  SingleInstance lone(base.path());
+  EXPECT_FALSE(lone.ActivateFirst());  // nothing there
+  LeaveDeadSocket(lone.SocketPath());
+  EXPECT_FALSE(lone.ActivateFirst());  // nobody listening
+}
+
+TEST(SingleInstance, OnlyTheActivationLineCounts) {
+  Folder base;
+  SingleInstance first(base.path());
+  ASSERT_TRUE(first.TryBecomeFirst());
+  QSignalSpy spy(&first, &SingleInstance::activationRequested);
+  for (const QByteArray& text : {QByteArray("HELLO\n"), QByteArray("ACTIVATE"),
+                                 QByteArray(200, 'A') + "\nACTIVATE\n"}) {
+    QLocalSocket s;
+    s.connectToServer(QString::fromStdString(first.SocketPath()));
+    ASSERT_TRUE(s.waitForConnected(2000));
+    s.write(text);
+    s.waitForBytesWritten(2000);
+    s.disconnectFromServer();
+  }
+  // A proper request after them is the only one heard.
+  SingleInstance second(base.path());
+  ASSERT_TRUE(second.ActivateFirst());
+  ASSERT_TRUE(spy.wait(3000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(spy.count(), 1);
+}
+
+// Things of another user: only root can make them here.
+class ForeignOwned : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+  }
+  static void GiveAway(const std::string& path) { ASSERT_EQ(::lchown(path.c_str(), 65534, 65534), 0); }
+};
+
+TEST(OwnerOf, TellsOursForeignAndMissing) {
+  Folder base;
+  EXPECT_EQ(OwnerOf(base.path()), PathOwner::Ours);
+  EXPECT_EQ(OwnerOf(base.path() + "none"), PathOwner::Missing);
+  if (::getuid() != 0) {
+    EXPECT_EQ(OwnerOf("/"), PathOwner::Foreign);
+  }
+  // A link is judged by itself, not by what it points to.
+  const std::string link = base.path() + "link";
+  ASSERT_EQ(::symlink("/", link.c_str()), 0);
+  EXPECT_EQ(OwnerOf(link), PathOwner::Ours);
+}
+
+TEST_F(ForeignOwned, SocketOfAnotherUserIsNeitherRemovedNorTrusted) {
+  Folder base;
+  SingleInstance first(base.path());
+  LeaveDeadSocket(first.SocketPath());
+  GiveAway(first.SocketPath());
+  EXPECT_EQ(OwnerOf(first.SocketPath()), PathOwner::Foreign);
+
+  ASSERT_TRUE(first.TryBecomeFirst());  // the lock still decides
+  EXPECT_FALSE(first.IsListening());
+  EXPECT_EQ(OwnerOf(first.SocketPath()), PathOwner::Foreign) << "left in place";
+  SingleInstance second(base.path());
+  EXPECT_FALSE(second.TryBecomeFirst());
+  EXPECT_FALSE(second.ActivateFirst());
+}
+
+TEST_F(ForeignOwned, ListeningSocketOfAnotherUserIsNotContacted) {
+  Folder base;
+  SingleInstance probe(base.path());
+  QLocalServer stranger;
+  ASSERT_TRUE(stranger.listen(QString::fromStdString(probe.SocketPath())));
+  GiveAway(probe.SocketPath());
+  EXPECT_FALSE(probe.ActivateFirst());
+  EXPECT_FALSE(stranger.waitForNewConnection(100));
+}
+
+TEST_F(ForeignOwned, LockFileOfAnotherUserIsLeftAlone) {
+  Folder base;
+  SingleInstance first(base.path());
+  WriteFile(first.LockPath(), std::to_string(DeadPid()) + "\nx\n\n");
+  GiveAway(first.LockPath());
+  const std::string before = ReadFile(first.LockPath());
+  EXPECT_TRUE(first.TryBecomeFirst());  // runs, unguarded
+  EXPECT_EQ(OwnerOf(first.LockPath()), PathOwner::Foreign);
+  EXPECT_EQ(ReadFile(first.LockPath()), before);
+}
+
+// Sets or clears XDG_RUNTIME_DIR for one test.
+class RuntimeFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) saved_ = old;
+  }
+  void TearDown() override {
+    if (saved_) setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+  }
+  std::optional<std::string> saved_;
+  Folder tmp_;
+  const std::string fallback_ = tmp_.path() + "OndrelTG-" + std::to_string(::getuid()) + "/";
+};
+
+TEST_F(RuntimeFolder, XdgRuntimeDirOfOursIsUsed) {
+  Folder xdg;
+  setenv("XDG_RUNTIME_DIR", xdg.dir.path().toLocal8Bit().constData(), 1);
+  EXPECT_EQ(UserRuntimeFolder(tmp_.path()), xdg.path());
+}
+
+TEST_F(RuntimeFolder, FallbackIsCreatedPrivate) {
+  unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(UserRuntimeFolder(tmp_.path()), fallback_);
+  struct stat st {};
+  ASSERT_EQ(::lstat(fallback_.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // An existing one of ours that others could enter is closed again.
+  ::chmod(fallback_.c_str(), 0755);
+  EXPECT_EQ(UserRuntimeFolder(tmp_.path()), fallback_);
+  ASSERT_EQ(::lstat(fallback_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(RuntimeFolder, FallbackThatIsALinkIsRefused) {
+  unsetenv("XDG_RUNTIME_DIR");
+  Folder target;
+  const std::string name = fallback_.substr(0, fallback_.size() - 1);
+  ASSERT_EQ(::symlink(target.dir.path().toLocal8Bit().constData(), name.c_str()), 0);
+  EXPECT_EQ(UserRuntimeFolder(tmp_.path()), "");
+}
+
+TEST_F(RuntimeFolder, ForeignFoldersAreRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+  Folder xdg;
+  ASSERT_EQ(::chown(xdg.dir.path().toLocal8Bit().constData(), 65534, 65534), 0);
+  setenv("XDG_RUNTIME_DIR", xdg.dir.path().toLocal8Bit().constData(), 1);
+  EXPECT_EQ(UserRuntimeFolder(tmp_.path()), fallback_) << "a foreign XDG_RUNTIME_DIR is passed over";
+
+  const std::string name = fallback_.substr(0, fallback_.size() - 1);
+  ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
+  EXPECT_EQ(UserRuntimeFolder(tmp_.path()), "");
+}
+
+}  // namespace
+}  // namespace tg
