@@ -1,0 +1,52 @@
+#include "engine/track_bar.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <algorithm>
+
+namespace tg {
+
+TrackBar::TrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+  setRange(0, 10);  // the control's default before the first track
+  setSingleStep(1);
+  setPageStep(2);
+  setTickPosition(QSlider::TicksBelow);
+  setTickInterval(1);
+}
+
+void TrackBar::SetPosition(int position) {
+  setValue(std::clamp(position, minimum(), maximum()));
+}
+
+void TrackBar::SetMaximum(int maximum) {
+  if (maximum < minimum()) return;
+  setMaximum(maximum);
+}
+
+void TrackBar::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && onRelease) onRelease();
+  QSlider::mouseReleaseEvent(event);
+}
+
+void TrackBar::keyReleaseEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      if (!event->isAutoRepeat() && onRelease) onRelease();
+      break;
+    default:
+      break;
+  }
+  QSlider::keyReleaseEvent(event);
+}
+
+void TrackBar::focusInEvent(QFocusEvent* event) {
+  QSlider::focusInEvent(event);
+  if (onEnter) onEnter();
+}
+
+}  // namespace tg

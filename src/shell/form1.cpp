@@ -1,0 +1,332 @@
+#include "shell/form1.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "engine/mci_commands.h"
+#include "engine/status_line.h"
+#include "engine/track_bar.h"
+#include "platform/file_system.h"
+
+namespace {
+
+constexpr int kToolBarHeight = 26;
+constexpr int kButtonWidth = 23;
+constexpr int kButtonHeight = 22;
+constexpr int kTrackBarLeft = 213;
+constexpr int kTimeLabelWidth = 72;
+constexpr int kStatusBarHeight = 19;
+constexpr int kClientWidth = 412;
+constexpr int kClientHeight = 46;
+
+const char* const kDesignFont = "ＭＳ Ｐゴシック";
+
+QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
+                 const QKeySequence& shortcut = {}) {
+  QAction* item = menu->addAction(caption);
+  item->setObjectName(QString::fromLatin1(name));
+  if (!shortcut.isEmpty()) item->setShortcut(shortcut);
+  return item;
+}
+
+QAction* AddSeparator(QMenu* menu, const char* name) {
+  QAction* item = menu->addSeparator();
+  item->setObjectName(QString::fromLatin1(name));
+  return item;
+}
+
+QMenu* AddSubmenu(QMenuBar* bar, const char* name, const QString& caption) {
+  QMenu* menu = bar->addMenu(caption);
+  menu->setObjectName(QString::fromLatin1(name));
+  menu->menuAction()->setObjectName(QString::fromLatin1(name) + "Item");
+  return menu;
+}
+
+QToolButton* AddButton(QWidget* bar, const char* name, int left,
+                       const QString& hint, bool enabled) {
+  auto* button = new QToolButton(bar);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(left, 2, kButtonWidth, kButtonHeight);
+  button->setToolTip(hint);
+  button->setEnabled(enabled);
+  button->setAutoRaise(false);
+  button->setFocusPolicy(Qt::TabFocus);
+  return button;
+}
+
+QWidget* AddSpacer(QWidget* bar, const char* name, int left) {
+  auto* panel = new QWidget(bar);
+  panel->setObjectName(QString::fromLatin1(name));
+  panel->setGeometry(left, 0, 3, kToolBarHeight);
+  return panel;
+}
+
+// A mode picture: a symbol drawn in the given colour.
+QIcon ModeGlyph(const QString& symbol, const QColor& colour) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  QFont font;
+  font.setPixelSize(14);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(colour);
+  painter.drawText(pixmap.rect(), Qt::AlignCenter, symbol);
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+TForm1::TForm1(tg::MediaPort& port, QWidget* parent)
+    : QMainWindow(parent), engine_(port) {
+  InstallFontSubstitutes();
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QString::fromLatin1(tg::kProductName));
+  QFont font(QString::fromUtf8(kDesignFont));
+  font.setPixelSize(12);
+  setFont(font);
+
+  BuildMenus();
+  BuildToolBar();
+
+  StatusBar1 = new tg::StatusLine(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setFixedHeight(kStatusBarHeight);
+  setStatusBar(StatusBar1);
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+  move(197, 110);
+  resize(kClientWidth, MainMenu1->sizeHint().height() + kClientHeight);
+
+  tg::MainControls& ui = engine_.ui;
+  ui.Window = this;
+  ui.PlayBtn = PlayBtn;
+  ui.PauseBtn = PauseBtn;
+  ui.StopBtn = StopBtn;
+  ui.BeforeBtn = BeforeBtn;
+  ui.NextBtn = NextBtn;
+  ui.RepeatBtn = RepeatBtn;
+  ui.RandomBtn = RandomBtn;
+  ui.PlayMenu = PlayMenu;
+  ui.PauseMenu = PauseMenu;
+  ui.StopMenu = StopMenu;
+  ui.BeforeMenu = BeforeMenu;
+  ui.NextMenu = NextMenu;
+  ui.R1 = R1;
+  ui.M1 = M1;
+  ui.Close1 = Close1;
+  ui.Property1 = Property1;
+  ui.List1 = List1;
+  ui.List1Group = new QActionGroup(this);
+  ui.List1Group->setExclusive(true);
+  ui.TrackBar1 = TrackBar1;
+  ui.TimeLabel = TimeLabel;
+  ui.StatusBar1 = StatusBar1;
+  ui.Timer1 = Timer1;
+
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  FormDestroy();
+}
+
+void TForm1::InstallFontSubstitutes() {
+  QFont::insertSubstitution(QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"));
+  QFont::insertSubstitution(QString::fromUtf8(kDesignFont), QStringLiteral("IPAPGothic"));
+}
+
+void TForm1::BuildMenus() {
+  MainMenu1 = menuBar();
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+  File1 = AddSubmenu(MainMenu1, "File1", QStringLiteral("ファイル(&F)"));
+  Open1 = AddItem(File1, "Open1", QStringLiteral("ファイルを開く(&O)"));
+  Folder1 = AddItem(File1, "Folder1", QStringLiteral("フォルダを開く(&F)"),
+                    QKeySequence(Qt::CTRL | Qt::Key_F));
+  Reload1 = AddItem(File1, "Reload1", QStringLiteral("前のフォルダを開く(&R)"));
+  N3 = AddSeparator(File1, "N3");
+  Property1 = AddItem(File1, "Property1", QStringLiteral("プロパティ(&P)"));
+  Property1->setEnabled(false);
+  Close1 = AddItem(File1, "Close1", QStringLiteral("リストを閉じる(&C)"));
+  Close1->setEnabled(false);
+  N1 = AddSeparator(File1, "N1");
+  Exit1 = AddItem(File1, "Exit1", QStringLiteral("終了(&X)"));
+
+  List1 = AddSubmenu(MainMenu1, "List1", QStringLiteral("演奏リスト(&L)"));
+
+  P1 = AddSubmenu(MainMenu1, "P1", QStringLiteral("再生(&P)"));
+  PlayMenu = AddItem(P1, "PlayMenu", QStringLiteral("再生(&P)"), QKeySequence(Qt::Key_Space));
+  PauseMenu = AddItem(P1, "PauseMenu", QStringLiteral("一時停止(&O)"), QKeySequence(Qt::Key_Space));
+  StopMenu = AddItem(P1, "StopMenu", QStringLiteral("停止(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
+  N2 = AddSeparator(P1, "N2");
+  BeforeMenu = AddItem(P1, "BeforeMenu", QStringLiteral("前の曲に戻る(&B)"));
+  NextMenu = AddItem(P1, "NextMenu", QStringLiteral("次の曲に進む(&F)"));
+  N4 = AddSeparator(P1, "N4");
+  R1 = AddItem(P1, "R1", QStringLiteral("単曲繰り返し(&R)"), QKeySequence(Qt::CTRL | Qt::Key_R));
+  M1 = AddItem(P1, "M1", QStringLiteral("ランダム演奏(&M)"), QKeySequence(Qt::CTRL | Qt::Key_M));
+  for (QAction* a : {PlayMenu, PauseMenu, StopMenu, BeforeMenu, NextMenu}) a->setEnabled(false);
+  R1->setCheckable(true);
+  M1->setCheckable(true);
+
+  History1 = AddSubmenu(MainMenu1, "History1", QStringLiteral("ヒストリー(&G)"));
+
+  Help1 = AddSubmenu(MainMenu1, "Help1", QStringLiteral("ヘルプ(&H)"));
+  H1 = AddItem(Help1, "H1", QStringLiteral("ヘルプ表示(&H)"));
+  About1 = AddItem(Help1, "About1", QStringLiteral("バージョン情報(&A)"));
+  N5 = AddSeparator(Help1, "N5");
+  E1 = AddItem(Help1, "E1", QStringLiteral("設定(&E)"));
+
+  connect(PlayMenu, &QAction::triggered, this, &TForm1::PlayBtnClick);
+  connect(PauseMenu, &QAction::triggered, this, &TForm1::PauseBtnClick);
+  connect(StopMenu, &QAction::triggered, this, &TForm1::StopBtnClick);
+  connect(BeforeMenu, &QAction::triggered, this, &TForm1::BeforeBtnClick);
+  connect(NextMenu, &QAction::triggered, this, &TForm1::NextBtnClick);
+  connect(R1, &QAction::triggered, this, &TForm1::RepeatBtnClick);
+  connect(M1, &QAction::triggered, this, &TForm1::RandomBtnClick);
+  connect(Close1, &QAction::triggered, this, &TForm1::Close1Click);
+  connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+}
+
+void TForm1::BuildToolBar() {
+  auto* client = new QWidget(this);
+  auto* layout = new QVBoxLayout(client);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  ToolBar1 = new QWidget(client);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->setFixedHeight(kToolBarHeight);
+  layout->addWidget(ToolBar1);
+  layout->addStretch(1);
+  client->setMinimumHeight(kClientHeight - kStatusBarHeight);
+  setCentralWidget(client);
+
+  FolderBtn = AddButton(ToolBar1, "FolderBtn", 0, QStringLiteral("演奏フォルダを開く"), true);
+  FileBtn = AddButton(ToolBar1, "FileBtn", 23, QStringLiteral("演奏ファイルを開く"), true);
+  Panel1 = AddSpacer(ToolBar1, "Panel1", 46);
+  PlayBtn = AddButton(ToolBar1, "PlayBtn", 49, QStringLiteral("再生"), false);
+  PauseBtn = AddButton(ToolBar1, "PauseBtn", 72, QStringLiteral("一時停止"), false);
+  StopBtn = AddButton(ToolBar1, "StopBtn", 95, QStringLiteral("停止"), false);
+  BeforeBtn = AddButton(ToolBar1, "BeforeBtn", 118, QStringLiteral("前へ"), false);
+  NextBtn = AddButton(ToolBar1, "NextBtn", 141, QStringLiteral("次へ"), false);
+  Panel2 = AddSpacer(ToolBar1, "Panel2", 164);
+  RepeatBtn = AddButton(ToolBar1, "RepeatBtn", 167, QStringLiteral("単曲繰り返し"), true);
+  RandomBtn = AddButton(ToolBar1, "RandomBtn", 190, QStringLiteral("ランダム演奏"), true);
+
+  TrackBar1 = new tg::TrackBar(ToolBar1);
+  TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+  TrackBar1->setGeometry(kTrackBarLeft, 2, 124, kButtonHeight);
+  TrackBar1->setEnabled(false);
+
+  TimeLabel = new QLabel(QStringLiteral("00:00/00:00"), ToolBar1);
+  TimeLabel->setObjectName(QStringLiteral("TimeLabel"));
+  TimeLabel->setGeometry(kTrackBarLeft + 124, 2, kTimeLabelWidth, kButtonHeight);
+  TimeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  QFont labelFont(QString::fromUtf8(kDesignFont));
+  labelFont.setPixelSize(13);
+  TimeLabel->setFont(labelFont);
+
+  connect(PlayBtn, &QToolButton::clicked, this, &TForm1::PlayBtnClick);
+  connect(PauseBtn, &QToolButton::clicked, this, &TForm1::PauseBtnClick);
+  connect(StopBtn, &QToolButton::clicked, this, &TForm1::StopBtnClick);
+  connect(BeforeBtn, &QToolButton::clicked, this, &TForm1::BeforeBtnClick);
+  connect(NextBtn, &QToolButton::clicked, this, &TForm1::NextBtnClick);
+  connect(RepeatBtn, &QToolButton::clicked, this, &TForm1::RepeatBtnClick);
+  connect(RandomBtn, &QToolButton::clicked, this, &TForm1::RandomBtnClick);
+  TrackBar1->onRelease = [this] {
+    engine_.RunCommand([this] { engine_.TrackBarRelease(); });
+  };
+  TrackBar1->onEnter = [this] { TrackBar1Enter(); };
+
+  ToolBar1->installEventFilter(this);
+}
+
+void TForm1::LoadButtonGlyphs() {
+  QStyle* s = style();
+  FolderBtn->setIcon(s->standardIcon(QStyle::SP_DirOpenIcon));
+  FileBtn->setIcon(s->standardIcon(QStyle::SP_FileIcon));
+  PlayBtn->setIcon(s->standardIcon(QStyle::SP_MediaPlay));
+  PauseBtn->setIcon(s->standardIcon(QStyle::SP_MediaPause));
+  StopBtn->setIcon(s->standardIcon(QStyle::SP_MediaStop));
+  BeforeBtn->setIcon(s->standardIcon(QStyle::SP_MediaSkipBackward));
+  NextBtn->setIcon(s->standardIcon(QStyle::SP_MediaSkipForward));
+  const QPalette& pal = QApplication::palette();
+  tg::PlayerState& st = engine_.state;
+  st.RepeatOffGlyph = ModeGlyph(QStringLiteral("↻"), pal.color(QPalette::Mid));
+  st.RepeatOnGlyph = ModeGlyph(QStringLiteral("↻"), pal.color(QPalette::Highlight));
+  st.RandomOffGlyph = ModeGlyph(QStringLiteral("⤨"), pal.color(QPalette::Mid));
+  st.RandomOnGlyph = ModeGlyph(QStringLiteral("⤨"), pal.color(QPalette::Highlight));
+  RepeatBtn->setIcon(st.RepeatOffGlyph);
+  RandomBtn->setIcon(st.RandomOffGlyph);
+}
+
+void TForm1::FormCreate() {
+  tg::PlayerState& st = engine_.state;
+  st.AppDir = tg::ApplicationFolder();
+  st.CacheDir = st.AppDir + "Cache/";
+  engine_.SetApplicationTitle(QStringLiteral("OndrelTG"));
+
+  // The previous and next items show their arrow keys themselves.
+  BeforeMenu->setShortcut(QKeySequence(Qt::Key_Up));
+  BeforeMenu->setText(BeforeMenu->text() + QStringLiteral("\t↑Up"));
+  NextMenu->setShortcut(QKeySequence(Qt::Key_Down));
+  NextMenu->setText(NextMenu->text() + QStringLiteral("\t↓Down"));
+
+  LoadButtonGlyphs();
+  qApp->installEventFilter(this);
+}
+
+void TForm1::FormDestroy() {
+  qApp->removeEventFilter(this);
+  const int32_t s = engine_.state.PlayState;
+  if (s == tg::Playing || s == tg::Paused) tg::ShutdownTrack(engine_.port());
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ToolBar1 && event->type() == QEvent::Resize) {
+    FormResize();
+  } else if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+             static_cast<QWidget*>(watched)->window() == this) {
+    // The arrow keys seek before the focused control handles them.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+      bool consumed = false;
+      engine_.RunCommand([&] { consumed = engine_.ArrowKeySeek(key); });
+      if (consumed) return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::PlayBtnClick() { engine_.RunCommand([this] { engine_.PlayBtnClick(); }); }
+void TForm1::PauseBtnClick() { engine_.RunCommand([this] { engine_.PauseBtnClick(); }); }
+void TForm1::StopBtnClick() { engine_.RunCommand([this] { engine_.StopBtnClick(); }); }
+void TForm1::NextBtnClick() { engine_.RunCommand([this] { engine_.NextBtnClick(); }); }
+void TForm1::BeforeBtnClick() { engine_.RunCommand([this] { engine_.BeforeBtnClick(); }); }
+void TForm1::RepeatBtnClick() { engine_.RunCommand([this] { engine_.RepeatBtnClick(); }); }
+void TForm1::RandomBtnClick() { engine_.RunCommand([this] { engine_.RandomBtnClick(); }); }
+void TForm1::Close1Click() { engine_.RunCommand([this] { engine_.Close1Click(); }); }
+void TForm1::Timer1Timer() { engine_.RunCommand([this] { engine_.Timer1Timer(); }); }
+void TForm1::TrackBar1Enter() { engine_.TrackBar1Enter(); }
+void TForm1::Exit1Click() { close(); }
+
+void TForm1::FormResize() {
+  const int width = ToolBar1->width() - kTimeLabelWidth - kTrackBarLeft;
+  TrackBar1->setGeometry(kTrackBarLeft, 2, width, kButtonHeight);
+  TimeLabel->move(kTrackBarLeft + width, 2);
+}

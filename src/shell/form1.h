@@ -1,0 +1,108 @@
+#pragma once
+// TForm1: the main window. It owns the player (the engine with its state)
+// and the controls under their designed names; its handlers call into the
+// engine.
+#include <QMainWindow>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/media_port.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QTimer;
+class QToolButton;
+class QWidget;
+
+namespace tg {
+class StatusLine;
+class TrackBar;
+}  // namespace tg
+
+class TForm1 : public QMainWindow {
+ public:
+  // port: the media device (tests pass a fake).
+  explicit TForm1(tg::MediaPort& port = tg::RealMediaPort(),
+                  QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  tg::Engine& engine() { return engine_; }
+  tg::PlayerState& state() { return engine_.state; }
+
+  // Uses IPA P Gothic wherever the designed "ＭＳ Ｐゴシック" is asked for.
+  static void InstallFontSubstitutes();
+
+  // --- handlers
+  void PlayBtnClick();
+  void PauseBtnClick();
+  void StopBtnClick();
+  void NextBtnClick();
+  void BeforeBtnClick();
+  void RepeatBtnClick();
+  void RandomBtnClick();
+  void Close1Click();
+  void Timer1Timer();
+  void TrackBar1Enter();
+  void Exit1Click();
+  void FormResize();
+
+  // --- controls, in the order they are declared by the design
+  QMenuBar* MainMenu1;
+  QMenu* File1;
+  QAction* Open1;
+  QAction* Folder1;
+  QMenu* List1;
+  QWidget* ToolBar1;
+  QToolButton* PlayBtn;
+  QMenu* P1;
+  QAction* PlayMenu;
+  QToolButton* PauseBtn;
+  QToolButton* StopBtn;
+  QToolButton* BeforeBtn;
+  QToolButton* NextBtn;
+  QMenu* History1;
+  QMenu* Help1;
+  tg::TrackBar* TrackBar1;
+  QLabel* TimeLabel;
+  QTimer* Timer1;
+  tg::StatusLine* StatusBar1;
+  QToolButton* FolderBtn;
+  QToolButton* FileBtn;
+  QWidget* Panel1;
+  QAction* About1;
+  QAction* Property1;
+  QAction* Close1;
+  QAction* N1;
+  QAction* Exit1;
+  QAction* PauseMenu;
+  QAction* StopMenu;
+  QAction* BeforeMenu;
+  QAction* NextMenu;
+  QAction* N2;
+  QAction* N3;
+  QAction* Reload1;
+  QToolButton* RepeatBtn;
+  QWidget* Panel2;
+  QAction* N4;
+  QAction* R1;
+  QAction* H1;
+  QToolButton* RandomBtn;
+  QAction* M1;
+  QAction* N5;
+  QAction* E1;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildToolBar();
+  void LoadButtonGlyphs();
+  void FormCreate();
+  void FormDestroy();
+
+  tg::Engine engine_;
+};

@@ -1,0 +1,161 @@
+// The main window as it comes up: controls, captions, hints, shortcuts,
+// sizes and enabled states.
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "engine/status_line.h"
+#include "engine/track_bar.h"
+#include "shell/form1.h"
+#include "support/fake_media_port.h"
+#include "support/temp_app_dir.h"
+
+namespace tg::test {
+namespace {
+
+class Form1Test : public ::testing::Test {
+ protected:
+  TempAppDir app;
+  FakeMediaPort device;
+  TForm1 form{device};
+};
+
+TEST_F(Form1Test, ToolBarLayoutHintsAndEnabledState) {
+  struct Button {
+    QToolButton* button;
+    int left;
+    const char* hint;
+    bool enabled;
+  };
+  const Button buttons[] = {
+      {form.FolderBtn, 0, "演奏フォルダを開く", true},
+      {form.FileBtn, 23, "演奏ファイルを開く", true},
+      {form.PlayBtn, 49, "再生", false},
+      {form.PauseBtn, 72, "一時停止", false},
+      {form.StopBtn, 95, "停止", false},
+      {form.BeforeBtn, 118, "前へ", false},
+      {form.NextBtn, 141, "次へ", false},
+      {form.RepeatBtn, 167, "単曲繰り返し", true},
+      {form.RandomBtn, 190, "ランダム演奏", true},
+  };
+  for (const Button& b : buttons) {
+    SCOPED_TRACE(b.button->objectName().toStdString());
+    EXPECT_EQ(b.button->parentWidget(), form.ToolBar1);
+    EXPECT_EQ(b.button->geometry(), QRect(b.left, 2, 23, 22));
+    EXPECT_EQ(b.button->toolTip(), QString::fromUtf8(b.hint));
+    EXPECT_EQ(b.button->isEnabled(), b.enabled);
+    EXPECT_FALSE(b.button->icon().isNull());
+  }
+  EXPECT_EQ(form.Panel1->geometry().left(), 46);
+  EXPECT_EQ(form.Panel2->geometry().left(), 164);
+
+  EXPECT_EQ(form.TimeLabel->text(), "00:00/00:00");
+  EXPECT_EQ(form.TimeLabel->width(), 72);
+  EXPECT_EQ(form.TimeLabel->height(), 22);
+  EXPECT_EQ(form.TimeLabel->font().pixelSize(), 13);
+  EXPECT_FALSE(form.TrackBar1->isEnabled());
+  EXPECT_EQ(form.TrackBar1->x(), 213);
+  EXPECT_EQ(form.TrackBar1->minimum(), 0);
+  EXPECT_EQ(form.TrackBar1->maximum(), 10);
+  EXPECT_EQ(form.TrackBar1->Position(), 0);
+  EXPECT_FALSE(form.Timer1->isActive());
+  EXPECT_EQ(form.Timer1->interval(), 1000);
+  EXPECT_EQ(form.StatusBar1->SimpleText(), "");
+}
+
+TEST_F(Form1Test, ClientAreaAndResizing) {
+  form.show();
+  EXPECT_EQ(form.width(), 412);
+  EXPECT_EQ(form.ToolBar1->height(), 26);
+  EXPECT_EQ(form.StatusBar1->height(), 19);
+  EXPECT_EQ(form.height() - form.MainMenu1->height(), 46);
+  // The bar takes the width the label leaves.
+  EXPECT_EQ(form.TrackBar1->width(), 412 - 72 - 213);
+  EXPECT_EQ(form.TimeLabel->geometry().right() + 1, 412);
+  form.resize(512, form.height());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.TrackBar1->width(), 227);
+  EXPECT_EQ(form.TimeLabel->geometry().right() + 1, 512);
+}
+
+TEST_F(Form1Test, MenuTree) {
+  struct Item {
+    QAction* item;
+    const char* text;
+    QKeySequence shortcut;
+    bool enabled;
+  };
+  const Item items[] = {
+      {form.Open1, "ファイルを開く(&O)", {}, true},
+      {form.Folder1, "フォルダを開く(&F)", QKeySequence(Qt::CTRL | Qt::Key_F), true},
+      {form.Reload1, "前のフォルダを開く(&R)", {}, true},
+      {form.Property1, "プロパティ(&P)", {}, false},
+      {form.Close1, "リストを閉じる(&C)", {}, false},
+      {form.Exit1, "終了(&X)", {}, true},
+      {form.PlayMenu, "再生(&P)", QKeySequence(Qt::Key_Space), false},
+      {form.PauseMenu, "一時停止(&O)", QKeySequence(Qt::Key_Space), false},
+      {form.StopMenu, "停止(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), false},
+      {form.BeforeMenu, "前の曲に戻る(&B)\t↑Up", QKeySequence(Qt::Key_Up), false},
+      {form.NextMenu, "次の曲に進む(&F)\t↓Down", QKeySequence(Qt::Key_Down), false},
+      {form.R1, "単曲繰り返し(&R)", QKeySequence(Qt::CTRL | Qt::Key_R), true},
+      {form.M1, "ランダム演奏(&M)", QKeySequence(Qt::CTRL | Qt::Key_M), true},
+      {form.H1, "ヘルプ表示(&H)", {}, true},
+      {form.About1, "バージョン情報(&A)", {}, true},
+      {form.E1, "設定(&E)", {}, true},
+  };
+  for (const Item& i : items) {
+    SCOPED_TRACE(i.item->objectName().toStdString());
+    EXPECT_EQ(i.item->text(), QString::fromUtf8(i.text));
+    EXPECT_EQ(i.item->shortcut(), i.shortcut);
+    EXPECT_EQ(i.item->isEnabled(), i.enabled);
+  }
+  EXPECT_FALSE(form.R1->isChecked());
+  EXPECT_FALSE(form.M1->isChecked());
+
+  auto names = [](QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions()) out << a->objectName();
+    return out.join(',');
+  };
+  EXPECT_EQ(names(form.File1), "Open1,Folder1,Reload1,N3,Property1,Close1,N1,Exit1");
+  EXPECT_EQ(names(form.P1), "PlayMenu,PauseMenu,StopMenu,N2,BeforeMenu,NextMenu,N4,R1,M1");
+  EXPECT_EQ(names(form.Help1), "H1,About1,N5,E1");
+  EXPECT_TRUE(form.List1->actions().isEmpty());
+  EXPECT_TRUE(form.History1->actions().isEmpty());
+
+  QStringList top;
+  for (QAction* a : form.MainMenu1->actions()) top << a->text();
+  EXPECT_EQ(top.join(','), QString::fromUtf8("ファイル(&F),演奏リスト(&L),再生(&P),ヒストリー(&G),ヘルプ(&H)"));
+}
+
+TEST_F(Form1Test, CaptionTitleAndFonts) {
+  EXPECT_EQ(form.windowTitle(), "Ondrel Tonegrove");
+  EXPECT_EQ(form.engine().ApplicationTitle(), "OndrelTG");
+  EXPECT_EQ(form.font().pixelSize(), 12);
+  EXPECT_EQ(form.font().family(), QString::fromUtf8("ＭＳ Ｐゴシック"));
+  EXPECT_TRUE(QFont::substitutes(QString::fromUtf8("ＭＳ Ｐゴシック")).contains("IPAPGothic", Qt::CaseInsensitive));
+  EXPECT_TRUE(QFont::substitutes("MS PGothic").contains("IPAPGothic", Qt::CaseInsensitive));
+  EXPECT_EQ(form.state().AppDir, app.path());
+  EXPECT_EQ(form.state().CacheDir, app.path() + "Cache/");
+  EXPECT_EQ(form.state().PlayState, Fresh);
+}
+
+TEST_F(Form1Test, TrackBarKeepsItsRules) {
+  TrackBar bar;
+  bar.SetMaximum(5000);
+  bar.SetMaximum(-1);  // an unmeasured length
+  EXPECT_EQ(bar.maximum(), 5000);
+  EXPECT_EQ(bar.minimum(), 0);
+  bar.SetPosition(9000);
+  EXPECT_EQ(bar.Position(), 5000);
+  bar.SetPosition(-3);
+  EXPECT_EQ(bar.Position(), 0);
+}
+
+}  // namespace
+}  // namespace tg::test
