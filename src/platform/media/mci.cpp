@@ -88,7 +88,7 @@ int64_t PositionFrame(Device& d) {
 const Getter kGetters[] = {
     {"time format", [](Device& d, std::string& out) { out = d.timeFormat; return true; }},
     {"length", [](Device& d, std::string& out) {
-       out = std::to_string(d.frameToMs(d.source->lengthFrames()));
+       out = std::to_string(d.source->lengthMs());
        return true;
      }},
     {"mode", [](Device& d, std::string& out) { out = Mode(d); return true; }},
@@ -144,7 +144,7 @@ int32_t Play(Device& d, const MciCommand& c, const Reply&) {
   if (c.args.size() == 2 && c.args[0] == "from") {
     fromMs = ParseMs(c.args[1]);
     if (!fromMs) return media::kMciBadInteger;
-    if (*fromMs > d.frameToMs(d.source->lengthFrames())) return media::kMciOutOfRange;
+    if (*fromMs > d.source->lengthMs()) return media::kMciOutOfRange;
   } else if (!c.args.empty()) {
     return media::kMciUnrecognizedCommand;
   }

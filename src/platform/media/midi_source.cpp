@@ -37,6 +37,7 @@ class MidiSource final : public MediaSource {
 
   int sampleRate() const override { return kRate; }
   int64_t lengthFrames() const override { return length_; }
+  int64_t lengthMs() const override { return std::llround(song_.lengthUs() / 1000); }
 
   int32_t prepare(int64_t frame) override {
     synth_ = WaitForSynth();
