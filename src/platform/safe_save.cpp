@@ -86,14 +86,6 @@ bool SafeSave(const std::string& path, std::string_view data, std::string* error
   if (::rename(tmpl.c_str(), path.c_str()) != 0)
     return discard(Reason("cannot replace the file", errno));
 
-  // Make the rename itself durable; a failure here no longer matters to
-  // the file's contents.
-  const std::string folder = ExtractFilePath(path).empty() ? "." : ExtractFilePath(path);
-  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <sys/stat.h>
 
 #include "child_process.h"
@@ -175,6 +177,61 @@ TEST(IniStore, WritesKeepOtherLines) {
   EXPECT_EQ(ini.ReadIniInteger(kSection, "StepTime", 0), 200);
   EXPECT_EQ(ini.ReadIniInteger("Other", "StepTime", 0), 42);
   EXPECT_EQ(ini.ReadIniInteger(kSection, "UseTimeCash", -1), -1);
+}
+
+TEST(IniStore, EveryAccessReachesTheFile) {
+  test::TempAppDir dir;
+  IniStore ini(dir.file("Ondrel.ini"));
+  ini.WriteIniInteger(kSection, "StepTime", 5);
+  // Another program changes the file: the next read sees it.
+  dir.write("Ondrel.ini", "[ondreltg]\nsteptime=9\n");
+  EXPECT_EQ(ini.ReadIniInteger(kSection, "StepTime", 0), 9);
+  ini.WriteIniInteger("ONDRELTG", "RandomMode", 1);
+  EXPECT_EQ(dir.read("Ondrel.ini"), "[ondreltg]\nsteptime=9\nRandomMode=1\r\n");
+}
+
+// Random writes and deletes over a few sections, checked against a map.
+TEST(IniStore, AgreesWithAModel) {
+  test::TempAppDir dir;
+  dir.write("Ondrel.ini", "; kept\r\n[Other]\r\nA=1\r\n");
+  IniStore ini(dir.file("Ondrel.ini"));
+  std::mt19937 rng(11);
+  const std::string sections[] = {"OndrelTG", "ondreltg", "Other", "X"};
+  const std::string keys[] = {"A", "a", "StepTime", "ReloadFile"};
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::map<std::pair<std::string, std::string>, std::string> model{{{"other", "a"}, "1"}};
+  for (int step = 0; step < 40; ++step) {
+    const std::string& sec = sections[rng() % 4];
+    const std::string& key = keys[rng() % 4];
+    const auto id = std::make_pair(lower(sec), lower(key));
+    switch (rng() % 3) {
+      case 0: {
+        const int32_t v = static_cast<int32_t>(rng());
+        ini.WriteIniInteger(sec, key, v);
+        model[id] = std::to_string(v);
+        break;
+      }
+      case 1: {
+        const std::string v = (rng() % 4 == 0) ? "" : " /m/x " + std::to_string(rng() % 100);
+        ini.WriteIniString(sec, key, v);
+        model[id] = v;
+        break;
+      }
+      default:
+        ini.DeleteIniKey(sec, key);
+        model.erase(id);
+    }
+    for (const auto& s : sections)
+      for (const auto& k : keys) {
+        const auto it = model.find({lower(s), lower(k)});
+        ASSERT_EQ(ini.ReadIniString(s, k, "<none>"), it == model.end() ? "<none>" : it->second)
+            << "step " << step << " " << s << "/" << k;
+      }
+  }
+  EXPECT_EQ(dir.read("Ondrel.ini").rfind("; kept\r\n[Other]\r\n", 0), 0u);
 }
 
 TEST(IniStore, ValuesCannotAddLines) {
