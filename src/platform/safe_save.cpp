@@ -43,6 +43,10 @@ bool SafeSave(const std::string& path, std::string_view data, std::string* error
     return false;
   };
   if (path.empty() || path.back() == '/') return fail("no file name");
+  // A file the user may not write stays as it is, although the rename
+  // could replace it.
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+    return fail(Reason("cannot write the file", errno));
 
   // Temporary file beside the target, so the final rename stays on one
   // file system.
@@ -85,7 +89,6 @@ bool SafeSave(const std::string& path, std::string_view data, std::string* error
   if (::close(fd) != 0) return discard(Reason("close failed", errno));
   if (::rename(tmpl.c_str(), path.c_str()) != 0)
     return discard(Reason("cannot replace the file", errno));
-
   return true;
 }
 

@@ -8,6 +8,8 @@
 
 namespace tg {
 
+// A file that exists but may not be written (read-only for this user) is
+// not replaced: that is a failure too, as writing it in place would be.
 // True on success. On failure the old file is byte-identical, the temporary
 // file is removed, and *error (when given) says why.
 bool SafeSave(const std::string& path, std::string_view data,

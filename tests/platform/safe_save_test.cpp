@@ -74,6 +74,23 @@ TEST(SafeSave, ReadOnlyFolderFails) {
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"h.dat"});
 }
 
+TEST(SafeSave, ReadOnlyFileIsNotReplaced) {
+  test::TempAppDir dir;
+  dir.write("h.dat", "old");
+  ::chmod(dir.file("h.dat").c_str(), 0444);
+  ::chmod(dir.path().c_str(), 0777);
+  const int rc = test::RunInChild([&] {
+    if (!test::BecomeNobody()) return 9;
+    std::string error;
+    if (SafeSave(dir.file("h.dat"), "new", &error)) return 1;
+    return error.empty() ? 2 : 0;
+  });
+  ::chmod(dir.path().c_str(), 0700);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(dir.read("h.dat"), "old");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"h.dat"});
+}
+
 TEST(SafeSave, MissingFolderFails) {
   test::TempAppDir dir;
   std::string error;
