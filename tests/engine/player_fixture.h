@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -60,6 +61,18 @@ class PlayerTest : public ::testing::Test {
     form->TrackBar1->setEnabled(true);
     form->Close1->setEnabled(true);
     form->Property1->setEnabled(true);
+  }
+
+  // n tracks "01.mid", "02.mid"... of the given length in "My Music/".
+  std::vector<std::string> LoadTracks(int n, const std::string& length = "5000") {
+    std::vector<std::pair<std::string, std::string>> tracks;
+    std::vector<std::string> paths;
+    for (int i = 1; i <= n; ++i) {
+      paths.push_back(MakeTrack((i < 10 ? "0" : "") + std::to_string(i) + ".mid"));
+      tracks.emplace_back(paths.back(), length);
+    }
+    LoadList(tracks);
+    return paths;
   }
 
   // Starts track index on the fake device and forgets the commands so far.
