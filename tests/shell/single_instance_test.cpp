@@ -192,6 +192,40 @@ TEST_F(ForeignOwned, ListeningSocketOfAnotherUserIsNotContacted) {
   EXPECT_FALSE(stranger.waitForNewConnection(100));
 }
 
+TEST_F(ForeignOwned, RequestFromAnotherUserIsIgnored) {
+  Folder base;
+  SingleInstance first(base.path());
+  ASSERT_TRUE(first.TryBecomeFirst());
+  QSignalSpy spy(&first, &SingleInstance::activationRequested);
+  // Open the way for the other user, so that only the peer check stands.
+  ::chmod(base.dir.path().toLocal8Bit().constData(), 0755);
+  ::chmod(first.SocketPath().c_str(), 0777);
+
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  first.SocketPath().copy(addr.sun_path, sizeof addr.sun_path - 1);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) ::_exit(3);
+    const bool sent = ::write(fd, "ACTIVATE\n", 9) == 9;
+    ::close(fd);
+    ::_exit(sent ? 0 : 4);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the other user's request did not get through";
+
+  // Our own request after it is the only one heard.
+  SingleInstance second(base.path());
+  ASSERT_TRUE(second.ActivateFirst());
+  ASSERT_TRUE(spy.wait(3000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(spy.count(), 1);
+}
+
 TEST_F(ForeignOwned, LockFileOfAnotherUserIsLeftAlone) {
   Folder base;
   SingleInstance first(base.path());
