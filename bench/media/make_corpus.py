@@ -77,7 +77,8 @@ def write_wav(path, rng):
     rate = rng.choice([22050, 44100, 48000])
     ms = rng.randint(1000, 8000)
     frames = ms * rate // 1000
-    subprocess.run(["sox", "-n", "-r", str(rate), "-c", "2", "-b", "16", path, "synth", "%ds" % frames,
+    # The rate goes on the input too: otherwise sox synthesizes at 48 kHz and resamples.
+    subprocess.run(["sox", "-r", str(rate), "-n", "-r", str(rate), "-c", "2", "-b", "16", path, "synth", "%ds" % frames,
                     "sine", str(rng.randint(100, 1000)), "vol", "0.3"], check=True)
     return round(frames * 1000 / rate)
 

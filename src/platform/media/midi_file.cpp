@@ -86,7 +86,7 @@ bool MidiSong::parseTrack(const unsigned char* p, size_t size, std::string& erro
         error = "event cut off";
         return false;
       }
-      if (status == 0xF0) {
+      if (status == 0xF0 && withEvents_) {
         MidiEvent e;
         e.tick = tick;
         e.status = 0xF0;
@@ -112,7 +112,7 @@ bool MidiSong::parseTrack(const unsigned char* p, size_t size, std::string& erro
       e.data1 = p[0] & 0x7F;
       e.data2 = n == 2 ? (p[1] & 0x7F) : 0;
       p += n;
-      events_.push_back(e);
+      if (withEvents_) events_.push_back(e);
     }
   }
   // A track without End of Track ends at its last event.
@@ -120,7 +120,9 @@ bool MidiSong::parseTrack(const unsigned char* p, size_t size, std::string& erro
   return true;
 }
 
-bool MidiSong::parse(const std::string& bytes, std::string& error) {
+bool MidiSong::parse(const std::string& bytes, std::string& error, bool withEvents) {
+  *this = MidiSong();
+  withEvents_ = withEvents;
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t size = bytes.size();
   if (size < 14 || bytes.compare(0, 4, "MThd") != 0) {

@@ -20,8 +20,9 @@ class MidiSong {
  public:
   // Parses SMF bytes (format 0, 1 or 2). False with a reason for anything
   // that is not a usable file: bad header, zero or SMPTE division, no
-  // complete track, an event cut off by the end of the data.
-  bool parse(const std::string& bytes, std::string& error);
+  // complete track, an event cut off by the end of the data. Without
+  // withEvents only the tempo map and the length are kept (cheaper).
+  bool parse(const std::string& bytes, std::string& error, bool withEvents = true);
 
   const std::vector<MidiEvent>& events() const { return events_; }
   const std::string& sysex() const { return sysex_; }
@@ -41,6 +42,7 @@ class MidiSong {
   bool parseTrack(const unsigned char* p, size_t size, std::string& error);
 
   uint16_t division_ = 0;
+  bool withEvents_ = true;
   std::vector<MidiEvent> events_;
   std::string sysex_;
   std::vector<std::pair<uint32_t, uint32_t>> tempoEvents_;  // tick, us per quarter

@@ -25,10 +25,10 @@ std::atomic<const void*> g_synthOwner{nullptr};
 
 class MidiSource final : public MediaSource {
  public:
-  explicit MidiSource(MidiSong song) : song_(std::move(song)) {
+  // song holds the tempo map and length only; the events are read from smf
+  // on the first play, so that open stays cheap.
+  MidiSource(MidiSong song, std::string smf) : song_(std::move(song)), smf_(std::move(smf)) {
     length_ = std::llround(song_.lengthUs() * kRate / 1e6);
-    frames_.reserve(song_.events().size());
-    for (const MidiEvent& e : song_.events()) frames_.push_back(std::llround(song_.tickToUs(e.tick) * kRate / 1e6));
   }
   ~MidiSource() override {
     const void* self = this;
@@ -42,6 +42,13 @@ class MidiSource final : public MediaSource {
   int32_t prepare(int64_t frame) override {
     synth_ = WaitForSynth();
     if (!synth_) return kMciCannotLoadDriver;
+    if (!smf_.empty()) {
+      std::string error;
+      if (!song_.parse(smf_, error)) return kMciInvalidFile;
+      std::string().swap(smf_);
+      frames_.reserve(song_.events().size());
+      for (const MidiEvent& e : song_.events()) frames_.push_back(std::llround(song_.tickToUs(e.tick) * kRate / 1e6));
+    }
     if (frame == pos_ && !halted_ && g_synthOwner.load() == this) return kMciOk;  // resume
     // Stop, seek, play: reset the synthesizer and replay every controller,
     // program and SysEx before the target tick (this also loads the samples
@@ -109,6 +116,7 @@ class MidiSource final : public MediaSource {
   }
 
   MidiSong song_;
+  std::string smf_;              // until the events are read
   std::vector<int64_t> frames_;  // frame of each event
   int64_t length_ = 0;
   fluid_synth_t* synth_ = nullptr;
@@ -122,7 +130,7 @@ class MidiSource final : public MediaSource {
 OpenResult OpenMidiSource(std::string smf) {
   OpenResult r;
   MidiSong song;
-  if (!song.parse(smf, r.message)) {
+  if (!song.parse(smf, r.message, false)) {
     r.code = kMciInvalidFile;
     return r;
   }
@@ -131,7 +139,7 @@ OpenResult OpenMidiSource(std::string smf) {
     r.message = "no soundfont";
     return r;
   }
-  r.source = std::make_unique<MidiSource>(std::move(song));
+  r.source = std::make_unique<MidiSource>(std::move(song), std::move(smf));
   return r;
 }
 

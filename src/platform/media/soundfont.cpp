@@ -24,21 +24,16 @@ struct Bank {
   bool warned = false;
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
-  std::thread loader;
   std::vector<std::string> files = {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
                                     "/usr/share/sounds/sf2/TimGM6mb.sf2"};
   std::string folder = "/usr/share/sounds";
-
-  ~Bank() {
-    // The synthesizer stays (the audio thread may still hold it at exit);
-    // only the loader thread must be finished.
-    if (loader.joinable()) loader.join();
-  }
 };
 
+// Never destroyed: the audio thread may still hold the synthesizer at exit,
+// and a program that quits while the soundfont loads need not wait for it.
 Bank& TheBank() {
-  static Bank bank;
-  return bank;
+  static Bank* bank = new Bank;
+  return *bank;
 }
 
 bool IsReadableFile(const std::string& path) {
@@ -116,7 +111,7 @@ bool StartSoundFontLoad() {
     return false;
   }
   bank.started = true;
-  bank.loader = std::thread(Load, &bank, path);
+  std::thread(Load, &bank, path).detach();
   return true;
 }
 
