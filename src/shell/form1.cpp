@@ -18,6 +18,9 @@
 #include "engine/status_line.h"
 #include "engine/track_bar.h"
 #include "platform/file_system.h"
+#include "platform/ini_store.h"
+#include "playlist/play_time_cache.h"
+#include "playlist/title_reader.h"
 
 namespace {
 
@@ -138,6 +141,12 @@ TForm1::TForm1(tg::MediaPort& port, QWidget* parent)
   ui.TimeLabel = TimeLabel;
   ui.StatusBar1 = StatusBar1;
   ui.Timer1 = Timer1;
+
+  history_.History1 = History1;
+  history_.Reload1 = Reload1;
+  engine_.hooks.UpdateHistoryEntry = [this] { return history_.UpdateHistoryEntry(); };
+  engine_.hooks.AdvanceHistory = [this] { return history_.AdvanceHistory(); };
+  connect(Reload1, &QAction::triggered, this, &TForm1::Reload1Click);
 
   FormCreate();
 }
@@ -281,6 +290,12 @@ void TForm1::FormCreate() {
   st.CacheDir = st.AppDir + "Cache/";
   engine_.SetApplicationTitle(QStringLiteral("OndrelTG"));
 
+  engine_.hooks.ReadTitle = [](const std::string& path) { return tg::TrackTitleOf(path); };
+  engine_.hooks.UpdateTimeCache = [this](const std::string& path, const std::string& length) {
+    tg::IniStore ini(engine_.SettingsPath());
+    tg::UpdatePlayTimeCacheAtTrackStart(engine_.state.CacheDir, ini, path, length);
+  };
+
   // The previous and next items show their arrow keys themselves.
   BeforeMenu->setShortcut(QKeySequence(Qt::Key_Up));
   BeforeMenu->setText(BeforeMenu->text() + QStringLiteral("\t↑Up"));
@@ -289,6 +304,9 @@ void TForm1::FormCreate() {
 
   LoadButtonGlyphs();
   qApp->installEventFilter(this);
+
+  // After the options and the cache folder: the folder history.
+  LoadHistoryAtStart();
 }
 
 void TForm1::FormDestroy() {
@@ -324,6 +342,15 @@ void TForm1::Close1Click() { engine_.RunCommand([this] { engine_.Close1Click(); 
 void TForm1::Timer1Timer() { engine_.RunCommand([this] { engine_.Timer1Timer(); }); }
 void TForm1::TrackBar1Enter() { engine_.TrackBar1Enter(); }
 void TForm1::Exit1Click() { close(); }
+void TForm1::Reload1Click() { engine_.RunCommand([this] { history_.Reload1Click(); }); }
+
+void TForm1::LoadHistoryAtStart() { history_.LoadHistoryAtStart(); }
+
+void TForm1::AutoPlayAtStart() {
+  if (!history_.AutoPlayWanted()) return;
+  show();
+  Reload1Click();
+}
 
 void TForm1::FormResize() {
   const int width = ToolBar1->width() - kTimeLabelWidth - kTrackBarLeft;

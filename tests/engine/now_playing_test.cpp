@@ -57,5 +57,13 @@ TEST_F(PlayerTest, TitlesInShiftJisAreShownDecoded) {
   EXPECT_EQ(form->windowTitle(), QString::fromUtf8("曲 - OndrelTG"));
 }
 
+TEST_F(PlayerTest, TheWindowReadsTheMidiTrackName) {
+  app.write("My Music/song.mid", std::string("MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x0d\0\xff\x03\x05Intro", 32));
+  LoadList({{app.file("My Music/song.mid"), "1000"}});
+  StartTrack(0);
+  EXPECT_EQ(form->windowTitle(), "Intro - OndrelTG");
+  EXPECT_EQ(engine().ApplicationTitle(), "song.mid - OndrelTG");
+}
+
 }  // namespace
 }  // namespace tg::test

@@ -50,5 +50,45 @@ TEST(RealDevice, StartedTrackPlaysUntilTheDeviceReportsStopped) {
   EXPECT_EQ(mode, "stopped");
 }
 
+// Three tracks play one after another and the list wraps, driven only by the
+// tick and the device's "stopped": their recorded lengths are far too long
+// for the grace to end them.
+TEST(RealDevice, AFolderPlaysThroughAndWraps) {
+  TempAppDir app;
+  std::vector<std::string> paths;
+  for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+    paths.push_back(app.file(std::string("Three/") + name));
+    app.write(std::string("Three/") + name, "");
+    ASSERT_TRUE(WriteWav(paths.back(), 300, 22050, 1));
+  }
+  const std::string probe = "open " + paths[0] + " type MPEGVideo alias probe";
+  if (mciSendString(probe.c_str(), nullptr, 0) == 263)
+    GTEST_SKIP() << "the media device answers every command with 263";
+  mciSendString("close probe", nullptr, 0);
+
+  TForm1 form(RealMediaPort());
+  Engine& engine = form.engine();
+  engine.hooks.ShowError = [](const std::string& text) { ADD_FAILURE() << text; };
+  for (int i = 0; i < 3; ++i) {
+    engine.state.TrackList.Add(paths[i]);
+    engine.state.LengthList.Add("60000");
+    engine.AddPlayFileItem(i, QString::number(i));
+  }
+  engine.state.CurrentIndex = 0;
+  ASSERT_TRUE(engine.StartCurrentTrack());
+
+  std::vector<int32_t> played{engine.state.CurrentIndex};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (played.size() < 4 && std::chrono::steady_clock::now() < deadline) {
+    QThread::msleep(100);
+    form.Timer1Timer();
+    if (engine.state.CurrentIndex != played.back()) {
+      played.push_back(engine.state.CurrentIndex);
+      EXPECT_EQ(engine.state.PlayState, Playing);
+    }
+  }
+  EXPECT_EQ(played, (std::vector<int32_t>{0, 1, 2, 0}));
+}
+
 }  // namespace
 }  // namespace tg::test
