@@ -33,6 +33,9 @@ class PlayerTest : public ::testing::Test {
     engine().hooks.ShowError = [this](const std::string& text) {
       errors.push_back(text);
     };
+    // The engine on its own: the history steps succeed and never move on.
+    engine().hooks.UpdateHistoryEntry = [] { return true; };
+    engine().hooks.AdvanceHistory = nullptr;
     engine().hooks.ProcessMessages = [this] {
       ++messageLoops;
       if (duringMessages) duringMessages();

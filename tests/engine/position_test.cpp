@@ -166,6 +166,25 @@ TEST_F(PlayerTest, ArrowKeysAreNotConsumedWithNoList) {
   EXPECT_TRUE(device.Log().empty());
 }
 
+TEST_F(PlayerTest, UpDownAndSpaceAreMenuShortcuts) {
+  LoadTracks(3, "60000");
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  StartTrack(1);
+
+  QTest::keyClick(form->PlayBtn, Qt::Key_Up);
+  EXPECT_EQ(st().CurrentIndex, 0);
+  QTest::keyClick(form->PlayBtn, Qt::Key_Down);
+  EXPECT_EQ(st().CurrentIndex, 1);
+  EXPECT_EQ(form->TrackBar1->Position(), 0);  // never seen as a seek
+
+  QTest::keyClick(form.get(), Qt::Key_Space);
+  EXPECT_EQ(st().PlayState, Paused);
+  QTest::keyClick(form.get(), Qt::Key_Space);
+  EXPECT_EQ(st().PlayState, Playing);
+}
+
 TEST_F(PlayerTest, TheBarGivesTheFocusBack) {
   LoadTracks(1);
   form->show();

@@ -28,6 +28,7 @@ TEST(RealDevice, StartedTrackPlaysUntilTheDeviceReportsStopped) {
   TForm1 form(RealMediaPort());
   Engine& engine = form.engine();
   engine.hooks.ShowError = [](const std::string& text) { ADD_FAILURE() << text; };
+  engine.hooks.UpdateHistoryEntry = [] { return true; };
   engine.state.TrackList.Add(path);
   engine.state.LengthList.Add("-1");
   engine.AddPlayFileItem(0, "tone 1.wav");
@@ -69,6 +70,7 @@ TEST(RealDevice, AFolderPlaysThroughAndWraps) {
   TForm1 form(RealMediaPort());
   Engine& engine = form.engine();
   engine.hooks.ShowError = [](const std::string& text) { ADD_FAILURE() << text; };
+  engine.hooks.UpdateHistoryEntry = [] { return true; };
   for (int i = 0; i < 3; ++i) {
     engine.state.TrackList.Add(paths[i]);
     engine.state.LengthList.Add("60000");
