@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -18,6 +17,7 @@
 #include "engine/status_line.h"
 #include "engine/track_bar.h"
 #include "platform/file_system.h"
+#include "shell/button_glyphs.h"
 #include "platform/ini_store.h"
 #include "playlist/play_time_cache.h"
 #include "playlist/title_reader.h"
@@ -73,20 +73,6 @@ QWidget* AddSpacer(QWidget* bar, const char* name, int left) {
   panel->setObjectName(QString::fromLatin1(name));
   panel->setGeometry(left, 0, 3, kToolBarHeight);
   return panel;
-}
-
-// A mode picture: a symbol drawn in the given colour.
-QIcon ModeGlyph(const QString& symbol, const QColor& colour) {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  QFont font;
-  font.setPixelSize(14);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.setPen(colour);
-  painter.drawText(pixmap.rect(), Qt::AlignCenter, symbol);
-  return QIcon(pixmap);
 }
 
 }  // namespace
@@ -263,17 +249,20 @@ void TForm1::LoadButtonGlyphs() {
   QStyle* s = style();
   FolderBtn->setIcon(s->standardIcon(QStyle::SP_DirOpenIcon));
   FileBtn->setIcon(s->standardIcon(QStyle::SP_FileIcon));
-  PlayBtn->setIcon(s->standardIcon(QStyle::SP_MediaPlay));
-  PauseBtn->setIcon(s->standardIcon(QStyle::SP_MediaPause));
-  StopBtn->setIcon(s->standardIcon(QStyle::SP_MediaStop));
-  BeforeBtn->setIcon(s->standardIcon(QStyle::SP_MediaSkipBackward));
-  NextBtn->setIcon(s->standardIcon(QStyle::SP_MediaSkipForward));
   const QPalette& pal = QApplication::palette();
+  const QColor text = pal.color(QPalette::WindowText);
+  const QColor active = pal.color(QPalette::Highlight);
+  const QColor inactive = pal.color(QPalette::Mid);
+  PlayBtn->setIcon(tg::GlyphIcon(QStringLiteral("PLAYBTN"), text));
+  PauseBtn->setIcon(tg::GlyphIcon(QStringLiteral("PAUSEBTN"), text));
+  StopBtn->setIcon(tg::GlyphIcon(QStringLiteral("STOPBTN"), text));
+  BeforeBtn->setIcon(tg::GlyphIcon(QStringLiteral("BEFOREBTN"), text));
+  NextBtn->setIcon(tg::GlyphIcon(QStringLiteral("NEXTBTN"), text));
   tg::PlayerState& st = engine_.state;
-  st.RepeatOffGlyph = ModeGlyph(QStringLiteral("↻"), pal.color(QPalette::Mid));
-  st.RepeatOnGlyph = ModeGlyph(QStringLiteral("↻"), pal.color(QPalette::Highlight));
-  st.RandomOffGlyph = ModeGlyph(QStringLiteral("⤨"), pal.color(QPalette::Mid));
-  st.RandomOnGlyph = ModeGlyph(QStringLiteral("⤨"), pal.color(QPalette::Highlight));
+  st.RepeatOffGlyph = tg::GlyphIcon(QStringLiteral("REPEAT"), inactive);
+  st.RepeatOnGlyph = tg::GlyphIcon(QStringLiteral("REPEAT"), active);
+  st.RandomOffGlyph = tg::GlyphIcon(QStringLiteral("RANDOM"), inactive);
+  st.RandomOnGlyph = tg::GlyphIcon(QStringLiteral("RANDOM"), active);
   RepeatBtn->setIcon(st.RepeatOffGlyph);
   RandomBtn->setIcon(st.RandomOffGlyph);
 }

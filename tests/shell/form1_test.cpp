@@ -2,6 +2,8 @@
 // sizes and enabled states.
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +13,7 @@
 
 #include "engine/status_line.h"
 #include "engine/track_bar.h"
+#include "shell/button_glyphs.h"
 #include "shell/form1.h"
 #include "support/fake_media_port.h"
 #include "support/temp_app_dir.h"
@@ -155,6 +158,38 @@ TEST_F(Form1Test, TrackBarKeepsItsRules) {
   EXPECT_EQ(bar.Position(), 5000);
   bar.SetPosition(-3);
   EXPECT_EQ(bar.Position(), 0);
+}
+
+TEST_F(Form1Test, GlyphStripsAreDesignedBitmaps) {
+  for (const char* name : {"PLAYBTN", "PAUSEBTN", "STOPBTN", "BEFOREBTN", "NEXTBTN", "REPEAT", "RANDOM"}) {
+    SCOPED_TRACE(name);
+    const QIcon icon = GlyphIcon(QString::fromLatin1(name), QColor(255, 0, 0));
+    ASSERT_FALSE(icon.isNull());
+    QFile file(QStringLiteral(":/glyphs/%1.bmp").arg(QLatin1String(name)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.size(), 1592);
+    EXPECT_EQ(bytes.left(2), "BM");
+    EXPECT_EQ(bytes[28], 24);  // bits per pixel
+
+    const QImage on = icon.pixmap(16, 16, QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage off = icon.pixmap(16, 16, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(on.size(), QSize(16, 16));
+    EXPECT_EQ(qAlpha(on.pixel(0, 15)), 0);  // the background is transparent
+    int red = 0, grey = 0, white = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        red += on.pixel(x, y) == qRgb(255, 0, 0);
+        grey += off.pixel(x, y) == qRgb(127, 127, 127);
+        white += off.pixel(x, y) == qRgb(255, 255, 255);
+        EXPECT_NE(off.pixel(x, y), qRgb(255, 0, 0));
+      }
+    EXPECT_GT(red, 10);
+    EXPECT_EQ(grey, red);
+    EXPECT_GT(white, 0);
+  }
+  EXPECT_EQ(form.RepeatBtn->icon().cacheKey(), form.state().RepeatOffGlyph.cacheKey());
+  EXPECT_EQ(form.RandomBtn->icon().cacheKey(), form.state().RandomOffGlyph.cacheKey());
 }
 
 }  // namespace
