@@ -128,6 +128,12 @@ TForm1::TForm1(tg::MediaPort& port, QWidget* parent)
   ui.StatusBar1 = StatusBar1;
   ui.Timer1 = Timer1;
 
+  history_.History1 = History1;
+  history_.Reload1 = Reload1;
+  engine_.hooks.UpdateHistoryEntry = [this] { return history_.UpdateHistoryEntry(); };
+  engine_.hooks.AdvanceHistory = [this] { return history_.AdvanceHistory(); };
+  connect(Reload1, &QAction::triggered, this, &TForm1::Reload1Click);
+
   FormCreate();
 }
 
@@ -287,6 +293,9 @@ void TForm1::FormCreate() {
 
   LoadButtonGlyphs();
   qApp->installEventFilter(this);
+
+  // After the options and the cache folder: the folder history.
+  LoadHistoryAtStart();
 }
 
 void TForm1::FormDestroy() {
@@ -322,6 +331,15 @@ void TForm1::Close1Click() { engine_.RunCommand([this] { engine_.Close1Click(); 
 void TForm1::Timer1Timer() { engine_.RunCommand([this] { engine_.Timer1Timer(); }); }
 void TForm1::TrackBar1Enter() { engine_.TrackBar1Enter(); }
 void TForm1::Exit1Click() { close(); }
+void TForm1::Reload1Click() { engine_.RunCommand([this] { history_.Reload1Click(); }); }
+
+void TForm1::LoadHistoryAtStart() { history_.LoadHistoryAtStart(); }
+
+void TForm1::AutoPlayAtStart() {
+  if (!history_.AutoPlayWanted()) return;
+  show();
+  Reload1Click();
+}
 
 void TForm1::FormResize() {
   const int width = ToolBar1->width() - kTimeLabelWidth - kTrackBarLeft;

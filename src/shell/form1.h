@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/media_port.h"
+#include "history/folder_history.h"
 
 class QAction;
 class QActionGroup;
@@ -31,6 +32,7 @@ class TForm1 : public QMainWindow {
 
   tg::Engine& engine() { return engine_; }
   tg::PlayerState& state() { return engine_.state; }
+  tg::FolderHistory& history() { return history_; }
 
   // Uses IPA P Gothic wherever the designed "ＭＳ Ｐゴシック" is asked for.
   static void InstallFontSubstitutes();
@@ -47,6 +49,12 @@ class TForm1 : public QMainWindow {
   void Timer1Timer();
   void TrackBar1Enter();
   void Exit1Click();
+  void Reload1Click();
+
+  // Start-up steps of the folder history: the history file into History1,
+  // and, with no command line, reopening "ReloadFile" when "AutoPlay" is 1.
+  void LoadHistoryAtStart();
+  void AutoPlayAtStart();
   void FormResize();
 
   // --- controls, in the order they are declared by the design
@@ -105,4 +113,5 @@ class TForm1 : public QMainWindow {
   void FormDestroy();
 
   tg::Engine engine_;
+  tg::FolderHistory history_{engine_};
 };

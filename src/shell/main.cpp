@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
   if (!named.empty()) {
     form.repaint();
     // The play list of `named` is built here once the builder exists.
+  } else {
+    form.AutoPlayAtStart();
   }
   return app.exec();
 }

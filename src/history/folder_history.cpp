@@ -1,0 +1,179 @@
+#include "history/folder_history.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QVariant>
+
+#include "engine/engine.h"
+#include "platform/file_system.h"
+#include "platform/ini_store.h"
+#include "platform/path_words.h"
+#include "platform/text_codec.h"
+#include "platform/write_error.h"
+#include "settings/setting_keys.h"
+#include "settings/startup_settings.h"
+
+namespace tg {
+
+namespace {
+
+constexpr char kHistoryFileName[] = "TGHistory.dat";
+constexpr int32_t kDefaultHistoryMax = 20;
+
+}  // namespace
+
+FolderHistory::FolderHistory(Engine& engine) : engine_(engine) {}
+
+std::string FolderHistory::HistoryPath() const {
+  return engine_.state.CacheDir + kHistoryFileName;
+}
+
+int32_t FolderHistory::HistoryMax() const {
+  return IniStore(engine_.SettingsPath())
+      .ReadIniInteger(keys::kSection, keys::kHistoryMax, kDefaultHistoryMax);
+}
+
+void FolderHistory::LoadHistory() {
+  StringList& list = engine_.state.HistoryList;
+  list.Clear();
+  // A missing or unreadable file is an empty history.
+  if (FileExists(HistoryPath())) list.LoadFromFile(HistoryPath());
+}
+
+void FolderHistory::SaveHistory() {
+  if (!engine_.state.HistoryList.SaveToFile(HistoryPath()))
+    throw WriteError(HistoryPath());
+}
+
+QString FolderHistory::HistoryCaption(const std::string& entry) {
+  QString caption = DisplayText(entry);
+  // Item captions get no accelerators: a "&" in a path is shown as it is.
+  caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+  return caption;
+}
+
+void FolderHistory::RebuildHistoryMenu() {
+  if (!History1) return;
+  History1->clear();
+  const StringList& list = engine_.state.HistoryList;
+  for (int i = 0; i < list.Count(); ++i) {
+    auto* item = new QAction(HistoryCaption(list[i]), History1);
+    item->setObjectName(QStringLiteral("HistoryPlay%1").arg(i));
+    item->setData(i);
+    // Queued: the chosen item is freed when the build rebuilds this menu, so
+    // the build must not run inside the item's own trigger. An item freed
+    // before the call arrives drops it.
+    QObject::connect(
+        item, &QAction::triggered, item,
+        [this, item] { engine_.RunCommand([&] { HistoryPlay1Click(item); }); },
+        Qt::QueuedConnection);
+    History1->addAction(item);
+  }
+}
+
+int FolderHistory::FindHistoryFolder(const std::string& path) const {
+  const std::string folder = ExtractFilePath(path);
+  const StringList& list = engine_.state.HistoryList;
+  for (int i = 0; i < list.Count(); ++i)
+    if (ExtractFilePath(list[i]) == folder) return i;
+  return -1;
+}
+
+void FolderHistory::RecordHistoryFolder(const std::string& folder) {
+  const PlayerState& st = engine_.state;
+  if (st.TrackList.Empty()) return;
+  const int32_t max = HistoryMax();
+  if (max <= 0) return;  // the history is off
+
+  LoadHistory();
+  StringList& list = engine_.state.HistoryList;
+  const int found = FindHistoryFolder(folder);
+  if (found >= 0) list.Delete(found);
+  // One entry gives way, not more: a list made longer by hand stays so long.
+  if (list.Count() > max - 1 && !list.Empty()) list.Delete(list.Count() - 1);
+
+  std::string path;
+  if (st.RandomMode == 1)
+    path = st.TrackList[0];
+  else
+    path = engine_.CurrentTrack();
+  if (path.empty()) path = st.TrackList[0];
+  list.Insert(0, path);
+  SaveHistory();
+  RebuildHistoryMenu();
+}
+
+bool FolderHistory::UpdateHistoryEntry() {
+  // With the history off there is no entry to keep up to date.
+  if (HistoryMax() <= 0) return true;
+
+  LoadHistory();
+  const std::string track = engine_.CurrentTrack();
+  const int found = FindHistoryFolder(track);
+  if (found < 0) {
+    engine_.ShowError("ヒストリーが無効です。");
+    return false;
+  }
+  engine_.state.HistoryList.Put(found, track);
+  SaveHistory();
+  RebuildHistoryMenu();
+  return true;
+}
+
+bool FolderHistory::AdvanceHistory() {
+  PlayerState& st = engine_.state;
+  if (IniStore(engine_.SettingsPath())
+          .ReadIniInteger(keys::kSection, keys::kMoveHistory, 0) != 1)
+    return false;
+  if (st.TrackList.Empty()) return false;
+  LoadHistory();
+  StringList& list = st.HistoryList;
+  if (list.Count() < 2) return false;
+
+  list.Delete(0);
+  list.Add(st.TrackList[0]);
+  SaveHistory();
+  RebuildHistoryMenu();
+  const std::string folder = ExtractFilePath(list[0]);
+  if (LoadPlayList) LoadPlayList(folder, std::string());
+  return true;
+}
+
+void FolderHistory::HistoryPlay1Click(QAction* item) {
+  if (!item) return;
+  const StringList& list = engine_.state.HistoryList;
+  const int tag = item->data().toInt();
+  if (tag < 0 || tag >= list.Count()) return;
+  // From the list in memory, as bytes: the caption is for showing only.
+  const std::string entry = list[tag];
+  const std::string name = ExtractFileName(entry);
+  if (!name.empty()) engine_.state.SelectNamedFile = 1;
+  if (LoadPlayList) LoadPlayList(ExtractFilePath(entry), name);
+}
+
+void FolderHistory::Reload1Click() {
+  IniStore ini(engine_.SettingsPath());
+  const std::string path = ini.ReadIniString(keys::kSection, keys::kReloadFile, "");
+  if (path.empty()) return;
+  if (FileExists(path)) {
+    engine_.state.SelectNamedFile = 1;
+    if (LoadPlayList) LoadPlayList(ExtractFilePath(path), ExtractFileName(path));
+    return;
+  }
+  engine_.ShowError(path + "が見つかりません。");
+  ini.WriteIniString(keys::kSection, keys::kReloadFile, "");
+  if (Reload1) Reload1->setEnabled(false);
+}
+
+void FolderHistory::LoadHistoryAtStart() {
+  if (!FileExists(HistoryPath())) return;
+  LoadHistory();
+  RebuildHistoryMenu();
+}
+
+bool FolderHistory::AutoPlayWanted() const {
+  return Reload1 && Reload1->isEnabled() &&
+         ReadAutoPlay(IniStore(engine_.SettingsPath()));
+}
+
+}  // namespace tg
