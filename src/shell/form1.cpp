@@ -19,8 +19,12 @@
 #include "platform/file_system.h"
 #include "shell/button_glyphs.h"
 #include "platform/ini_store.h"
+#include "platform/path_words.h"
+#include "playlist/play_list_builder.h"
 #include "playlist/play_time_cache.h"
 #include "playlist/title_reader.h"
+#include "shell/long_path_name.h"
+#include "shell/open_sources.h"
 
 namespace {
 
@@ -127,6 +131,17 @@ TForm1::TForm1(tg::MediaPort& port, QWidget* parent)
   ui.TimeLabel = TimeLabel;
   ui.StatusBar1 = StatusBar1;
   ui.Timer1 = Timer1;
+
+  builder_ = std::make_unique<tg::PlayListBuilder>(engine_);
+  builder_->controls = {File1, List1, P1, History1, Help1,
+                        FolderBtn, FileBtn, RepeatBtn, RandomBtn};
+  openSources_ = std::make_unique<tg::OpenSources>(
+      this, engine_.state,
+      [this](const std::string& folder, const std::string& name) { LoadPlayList(folder, name); });
+  connect(Folder1, &QAction::triggered, this, [this] { openSources_->Folder1Click(); });
+  connect(FolderBtn, &QToolButton::clicked, this, [this] { openSources_->Folder1Click(); });
+  connect(Open1, &QAction::triggered, this, [this] { openSources_->Open1Click(); });
+  connect(FileBtn, &QToolButton::clicked, this, [this] { openSources_->Open1Click(); });
 
   history_.History1 = History1;
   history_.Reload1 = Reload1;
@@ -331,6 +346,21 @@ void TForm1::Close1Click() { engine_.RunCommand([this] { engine_.Close1Click(); 
 void TForm1::Timer1Timer() { engine_.RunCommand([this] { engine_.Timer1Timer(); }); }
 void TForm1::TrackBar1Enter() { engine_.TrackBar1Enter(); }
 void TForm1::Exit1Click() { close(); }
+
+void TForm1::LoadPlayList(const std::string& folder, const std::string& fileName) {
+  engine_.RunCommand([&] { builder_->LoadPlayList(folder, fileName); });
+}
+
+void TForm1::OpenCommandLine(const std::string& joined) {
+  if (tg::DirectoryExists(joined)) {
+    LoadPlayList(tg::IncludeTrailingPathDelimiter(tg::LongPathName(joined)), "");
+    return;
+  }
+  const std::string r = tg::LongPathName(joined);
+  const std::string folder = tg::ExtractFilePath(r);
+  openSources_->OpenDialogDir = folder;
+  LoadPlayList(folder, tg::ExtractFileName(r));
+}
 void TForm1::Reload1Click() { engine_.RunCommand([this] { history_.Reload1Click(); }); }
 
 void TForm1::LoadHistoryAtStart() { history_.LoadHistoryAtStart(); }

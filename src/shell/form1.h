@@ -3,6 +3,7 @@
 // and the controls under their designed names; its handlers call into the
 // engine.
 #include <QMainWindow>
+#include <memory>
 #include <string>
 
 #include "engine/engine.h"
@@ -19,6 +20,8 @@ class QToolButton;
 class QWidget;
 
 namespace tg {
+class OpenSources;
+class PlayListBuilder;
 class StatusLine;
 class TrackBar;
 }  // namespace tg
@@ -32,6 +35,8 @@ class TForm1 : public QMainWindow {
 
   tg::Engine& engine() { return engine_; }
   tg::PlayerState& state() { return engine_.state; }
+  tg::PlayListBuilder& builder() { return *builder_; }
+  tg::OpenSources& openSources() { return *openSources_; }
   tg::FolderHistory& history() { return history_; }
 
   // Uses IPA P Gothic wherever the designed "ＭＳ Ｐゴシック" is asked for.
@@ -49,6 +54,11 @@ class TForm1 : public QMainWindow {
   void Timer1Timer();
   void TrackBar1Enter();
   void Exit1Click();
+  // Builds the play list of a folder (with "/"), or of one file in it.
+  void LoadPlayList(const std::string& folder, const std::string& fileName);
+  // The command line's parameters joined with single blanks: a folder or a
+  // file to play.
+  void OpenCommandLine(const std::string& joined);
   void Reload1Click();
 
   // Start-up steps of the folder history: the history file into History1,
@@ -113,5 +123,7 @@ class TForm1 : public QMainWindow {
   void FormDestroy();
 
   tg::Engine engine_;
+  std::unique_ptr<tg::PlayListBuilder> builder_;
+  std::unique_ptr<tg::OpenSources> openSources_;
   tg::FolderHistory history_{engine_};
 };

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   form.show();
   if (!named.empty()) {
     form.repaint();
-    // The play list of `named` is built here once the builder exists.
+    form.OpenCommandLine(named);
   } else {
     form.AutoPlayAtStart();
   }
