@@ -23,6 +23,10 @@
 #include "playlist/play_list_builder.h"
 #include "playlist/play_time_cache.h"
 #include "playlist/title_reader.h"
+#include "settings/settings_file.h"
+#include "settings/startup_settings.h"
+#include "shell/cache_folder.h"
+#include "shell/error_box_override.h"
 #include "shell/long_path_name.h"
 #include "shell/open_sources.h"
 
@@ -223,7 +227,7 @@ void TForm1::BuildToolBar() {
   ToolBar1->setFixedHeight(kToolBarHeight);
   layout->addWidget(ToolBar1);
   layout->addStretch(1);
-  client->setMinimumHeight(kClientHeight - kStatusBarHeight);
+  client->setMinimumHeight(kToolBarHeight);
   setCentralWidget(client);
 
   FolderBtn = AddButton(ToolBar1, "FolderBtn", 0, QStringLiteral("演奏フォルダを開く"), true);
@@ -290,9 +294,13 @@ void TForm1::LoadButtonGlyphs() {
 
 void TForm1::FormCreate() {
   tg::PlayerState& st = engine_.state;
+  // 1-2. The program folder (ONDREL_APPDIR when set) and its cache folder.
   st.AppDir = tg::ApplicationFolder();
   st.CacheDir = st.AppDir + "Cache/";
+  // 3. The task-bar text until a track is opened. (4. There is no help file.)
   engine_.SetApplicationTitle(QStringLiteral("OndrelTG"));
+  // Tests see errors shown from here on without a modal box.
+  if (tg::ErrorBoxOverride()) engine_.hooks.ShowError = tg::ErrorBoxOverride();
 
   engine_.hooks.ReadTitle = [](const std::string& path) { return tg::TrackTitleOf(path); };
   engine_.hooks.UpdateTimeCache = [this](const std::string& path, const std::string& length) {
@@ -300,23 +308,67 @@ void TForm1::FormCreate() {
     tg::UpdatePlayTimeCacheAtTrackStart(engine_.state.CacheDir, ini, path, length);
   };
 
-  // The previous and next items show their arrow keys themselves.
+  // 5-6. The player starts with no list, nothing playing and no guard set;
+  // the mode glyphs are made by LoadButtonGlyphs (step 12).
+  st.CloseRequested = 0;
+  st.PlayState = tg::Fresh;
+  st.SelectNamedFile = 0;
+  st.RepeatMode = 0;
+  st.NextBusy = 0;
+  st.PrevBusy = 0;
+  st.CurrentTitle.clear();
+  st.SeekToStart = 0;
+  st.AutoStarting = false;
+  st.Building = false;
+
+  // 7. The previous and next items show their arrow keys themselves.
   BeforeMenu->setShortcut(QKeySequence(Qt::Key_Up));
   BeforeMenu->setText(BeforeMenu->text() + QStringLiteral("\t↑Up"));
   NextMenu->setShortcut(QKeySequence(Qt::Key_Down));
   NextMenu->setText(NextMenu->text() + QStringLiteral("\t↓Down"));
 
-  LoadButtonGlyphs();
+  // 8. The lists start empty; the history keeps its own order.
+  st.TrackList.Clear();
+  st.LengthList.Clear();
+  st.HistoryList.Clear();
+  st.HistoryList.SetSorted(false);
+
+  // 9. The track bar's release and focus hooks are set with the bar
+  // (BuildToolBar); the arrow keys reach the seek through this filter.
   qApp->installEventFilter(this);
 
-  // After the options and the cache folder: the folder history.
+  // 10-11. Folders and files may be dropped on the window.
+  setAcceptDrops(true);
+
+  // 12.
+  LoadButtonGlyphs();
+
+  // 13. The options: "TgNo", geometry, and the options kept in the state.
+  ApplyStartupSettings();
+
+  // 14. "Cash" becomes "Cache"; the cache folder exists from here on.
+  tg::PrepareCacheFolder(st.AppDir, st.CacheDir);
+
+  // 15. The folder history, when its file exists.
   LoadHistoryAtStart();
+
+  // 16. What the command line names, or "AutoPlay", is opened by the main
+  // routine right after this window is made, before the message loop runs
+  // (OpenCommandLine, AutoPlayAtStart).
 }
 
 void TForm1::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
   qApp->removeEventFilter(this);
   const int32_t s = engine_.state.PlayState;
   if (s == tg::Playing || s == tg::Paused) tg::ShutdownTrack(engine_.port());
+  // The outer bounds, whatever the window's state.
+  engine_.RunCommand([this] {
+    const QRect r = frameGeometry();
+    tg::IniStore ini(tg::SettingsFilePath(engine_.state.AppDir));
+    tg::WriteWindowGeometry(ini, r.x(), r.y(), r.width(), r.height());
+  });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -12,6 +12,7 @@
 
 class QAction;
 class QActionGroup;
+class QCloseEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -66,6 +67,11 @@ class TForm1 : public QMainWindow {
   void LoadHistoryAtStart();
   void AutoPlayAtStart();
   void FormResize();
+  // Start-up and shutdown.
+  // ButtonStyle 1 makes the nine tool buttons flat, any other value raised.
+  void SetButtonsFlat(int32_t style);
+  // The close request: false (the window stays) while a list is built.
+  bool FormClose();
 
   // --- controls, in the order they are declared by the design
   QMenuBar* MainMenu1;
@@ -114,6 +120,7 @@ class TForm1 : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildMenus();
@@ -121,9 +128,14 @@ class TForm1 : public QMainWindow {
   void LoadButtonGlyphs();
   void FormCreate();
   void FormDestroy();
+  // The options block of FormCreate: reads, repairs and applies the settings.
+  void ApplyStartupSettings();
+  // Outer geometry: a value of -1 keeps the current one.
+  void SetOuterGeometry(int left, int top, int width, int height);
 
   tg::Engine engine_;
   std::unique_ptr<tg::PlayListBuilder> builder_;
   std::unique_ptr<tg::OpenSources> openSources_;
   tg::FolderHistory history_{engine_};
+  bool destroyed_ = false;  // FormDestroy has run
 };
