@@ -278,6 +278,7 @@ TEST_F(HistoryTest, MoveHistoryToAVanishedFolderKeepsTheRotation) {
 
 TEST_F(HistoryTest, Reload1ReopensTheFileOrForgetsAVanishedOne) {
   const std::string f = MakeFolder("F/", {"01.mid", "02.mid"});
+  form->Reload1->setEnabled(true);  // as after a start with a file to reopen
 
   // Empty: nothing happens.
   SetString("ReloadFile", "");
@@ -380,6 +381,7 @@ TEST_F(HistoryTest, NonUtf8FolderNameRoundTrips) {
   EXPECT_EQ(builds.back(), (Build{f, "02.mid", 1}));
   EXPECT_EQ(engine().CurrentTrack(), f + "02.mid");
   EXPECT_EQ(app.read("Cache/TGHistory.dat"), f + "02.mid\r\n");
+  std::filesystem::remove_all(f);  // a name the temporary folder cannot remove
 }
 
 TEST_F(HistoryTest, FailedHistoryWriteEndsTheCommand) {
