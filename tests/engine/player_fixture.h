@@ -42,6 +42,9 @@ class PlayerTest : public ::testing::Test {
     };
   }
 
+  // The window goes first: its shutdown may still report through errors.
+  void TearDown() override { form.reset(); }
+
   Engine& engine() { return form->engine(); }
   PlayerState& st() { return form->engine().state; }
 

@@ -229,6 +229,7 @@ TEST_F(PlayerTest, AMissingFileWithNothingPlayingChangesNothing) {
 TEST_F(PlayerTest, AFailedReloadFileWriteEndsTheCommandWithTheErrorBox) {
   const std::string a = MakeTrack("a.mid");
   LoadList({{a, "1000"}});
+  std::filesystem::remove(app.file("Ondrel.ini"));
   std::filesystem::create_directory(app.file("Ondrel.ini"));  // cannot be written
 
   form->List1->actions().at(0)->trigger();
