@@ -1,0 +1,98 @@
+// Two real starts of the program: the second hands over to the first and
+// ends; a killed first instance does not stand in the way of the next.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <list>
+
+#include "support/temp_app_dir.h"
+
+namespace tg::test {
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QThread::msleep(20);
+  }
+  return true;
+}
+
+class TwoInstancesTest : public ::testing::Test {
+ protected:
+  ~TwoInstancesTest() override {
+    for (QProcess& p : started) {
+      if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(5000);
+      }
+    }
+  }
+
+  // Starts the program with its own program and runtime folders.
+  QProcess& Start(const QStringList& args = {}) {
+    QProcess& p = started.emplace_back();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("SDL_AUDIODRIVER", "dummy");
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("ONDREL_APPDIR", QString::fromStdString(app.path()));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral(TG_OndrelTG_PATH), args);
+    EXPECT_TRUE(p.waitForStarted(5000));
+    return p;
+  }
+
+  std::string SocketPath() const {
+    return runtime.path().toStdString() + "/OndrelTG-" + std::to_string(::getuid()) + ".sock";
+  }
+
+  TempAppDir app;
+  QTemporaryDir runtime{QDir::tempPath() + "/ondrel-run-XXXXXX"};
+  std::list<QProcess> started;
+};
+
+TEST_F(TwoInstancesTest, SecondStartEndsAndTheFirstKeepsRunning) {
+  ASSERT_TRUE(runtime.isValid());
+  std::filesystem::create_directories(app.file("music"));
+  app.write("music/a.mid", "not really MIDI");
+
+  QProcess& first = Start();
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(SocketPath()); }, 15000));
+  ASSERT_TRUE(WaitFor([&] { return app.read("Ondrel.ini").find("TgNo=") != std::string::npos; },
+                      5000));
+
+  QProcess& second = Start({QString::fromStdString(app.file("music"))});
+  ASSERT_TRUE(second.waitForFinished(5000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(first.state(), QProcess::Running);
+  // Neither instance opened the folder.
+  EXPECT_EQ(app.read("Ondrel.ini").find("ReloadFile"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(app.file("Cache/TGHistory.dat")));
+
+  // A killed first instance leaves its lock and socket behind.
+  first.kill();
+  ASSERT_TRUE(first.waitForFinished(5000));
+  QProcess& third = Start();
+  EXPECT_FALSE(third.waitForFinished(1500)) << "the next start ended instead of running";
+  EXPECT_EQ(third.state(), QProcess::Running);
+  // It is the first now: a further start hands over to it.
+  QProcess& fourth = Start();
+  ASSERT_TRUE(fourth.waitForFinished(5000));
+  EXPECT_EQ(fourth.exitCode(), 0);
+  EXPECT_EQ(third.state(), QProcess::Running);
+}
+
+}  // namespace
+}  // namespace tg::test
