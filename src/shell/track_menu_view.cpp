@@ -154,7 +154,9 @@ QSize TrackColumnList::sizeHint() const {
     width += column;
   }
   const int frame = 2 * frameWidth();
-  return {width + frame + 1, std::min(count, rows_) * RowHeight() + frame};
+  // The view wraps only once the next item would pass the bottom: one
+  // pixel more than the rows themselves.
+  return {width + frame + 1, std::min(count, rows_) * RowHeight() + frame + 1};
 }
 
 void TrackColumnList::paintEvent(QPaintEvent* event) {
