@@ -152,6 +152,14 @@ TForm1::TForm1(tg::MediaPort& port, QWidget* parent)
   engine_.hooks.UpdateHistoryEntry = [this] { return history_.UpdateHistoryEntry(); };
   engine_.hooks.AdvanceHistory = [this] { return history_.AdvanceHistory(); };
   connect(Reload1, &QAction::triggered, this, &TForm1::Reload1Click);
+  // A built list is recorded in the history; the history's commands build
+  // lists (they run inside a command already).
+  builder_->RecordHistoryFolder = [this](const std::string& folder) {
+    history_.RecordHistoryFolder(folder);
+  };
+  history_.LoadPlayList = [this](const std::string& folder, const std::string& name) {
+    builder_->LoadPlayList(folder, name);
+  };
 
   FormCreate();
 }
