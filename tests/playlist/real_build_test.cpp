@@ -1,0 +1,97 @@
+// A folder of generated files built and played through the real media
+// device (SDL's dummy driver in tests).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "engine/mci_commands.h"
+#include "platform/media/mci.h"
+#include "playlist/builder_fixture.h"
+#include "support/media_fixtures.h"
+
+namespace tg::test {
+namespace {
+
+// The real device, with every command recorded.
+class RecordingPort : public MediaPort {
+ public:
+  int32_t Send(const std::string& command, char* reply, unsigned replySize) override {
+    log.push_back(command);
+    return RealMediaPort().Send(command, reply, replySize);
+  }
+  int Opens(size_t to) const {
+    int n = 0;
+    for (size_t i = 0; i < std::min(to, log.size()); ++i) n += log[i].rfind("open ", 0) == 0;
+    return n;
+  }
+  std::vector<std::string> log;
+};
+
+class RealBuildTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app.write("Cache/.keep", "");
+    app.write("Real Tracks/.keep", "");
+    folder = app.file("Real Tracks/");
+    ASSERT_TRUE(WriteWav(folder + "b tone.wav", 1200));
+    const std::string probe = "open " + folder + "b tone.wav type MPEGVideo alias probe";
+    if (mciSendString(probe.c_str(), nullptr, 0) == 263)
+      GTEST_SKIP() << "the media device answers every command with 263";
+    mciSendString("close probe", nullptr, 0);
+
+    form = std::make_unique<TForm1>(port);
+    Engine& e = form->engine();
+    e.hooks.ShowError = [this](const std::string& text) { errors.push_back(text); };
+    e.hooks.UpdateHistoryEntry = [] { return true; };
+    form->builder().RecordHistoryFolder = [this](const std::string&) {
+      commandsAtHistory = port.log.size();
+    };
+  }
+  void TearDown() override { form.reset(); }
+
+  TempAppDir app;
+  RecordingPort port;
+  std::string folder;
+  std::unique_ptr<TForm1> form;
+  std::vector<std::string> errors;
+  size_t commandsAtHistory = 0;
+};
+
+TEST_F(RealBuildTest, AGeneratedFolderBuildsPlaysAndIsCachedForTheNextBuild) {
+  ASSERT_TRUE(WriteWav(folder + "a tone.WAV", 2500, 22050, 1));
+  MidiSpec spec;
+  spec.notes = {{0, 960}};  // two quarters at 120 bpm
+  ASSERT_TRUE(WriteRmi(folder + "c song.rmi", spec));
+  const bool mp3 = HaveLame() && MakeMp3(folder + "d tone.mp3", 1500);
+
+  form->LoadPlayList(folder, "");
+  ASSERT_TRUE(errors.empty()) << errors[0];
+  const PlayerState& st = form->engine().state;
+  ASSERT_EQ(st.TrackList.Count(), mp3 ? 4 : 3);
+  EXPECT_EQ(st.TrackList[0], folder + "a tone.WAV");
+  int32_t ms = 0;
+  ASSERT_TRUE(ParseLength(st.LengthList[0], ms));
+  EXPECT_NEAR(ms, 2500, 5);
+  ASSERT_TRUE(ParseLength(st.LengthList[1], ms));
+  EXPECT_NEAR(ms, 1200, 5);
+  EXPECT_EQ(port.Opens(commandsAtHistory), st.TrackList.Count());
+  EXPECT_EQ(st.PlayState, Playing);
+  EXPECT_EQ(QueryMode(form->engine().port()), "playing");
+
+  port.log.clear();
+  form->LoadPlayList(folder, "");
+  ASSERT_TRUE(errors.empty()) << errors[0];
+  EXPECT_EQ(port.Opens(commandsAtHistory), 0) << "every length came from the cache";
+  EXPECT_EQ(st.PlayState, Playing);
+}
+
+TEST_F(RealBuildTest, AFifoWithATrackNameCannotBeOpenedAndNeverBlocks) {
+  ASSERT_EQ(mkfifo((folder + "z pipe.wav").c_str(), 0600), 0);
+  form->LoadPlayList(folder, "");
+  EXPECT_EQ(errors, std::vector<std::string>{folder + "z pipe.wavが開けません。"});
+  EXPECT_TRUE(form->engine().state.TrackList.Empty());
+}
+
+}  // namespace
+}  // namespace tg::test
