@@ -161,6 +161,10 @@ void PlayListBuilder::LoadPlayList(const std::string& folder,
   SetControlsEnabled(false);
   PlayTimeCache cache;
   if (useCache == 1) cache.Load(st.CacheDir);
+  // Files that held a consistent cache already hold what an unchanged
+  // cache would write; missing, unreadable or inconsistent ones load as an
+  // empty cache and are always rewritten.
+  bool cacheChanged = cache.Count() == 0;
 
   {
     BuildingScope building(st.Building);
@@ -230,11 +234,14 @@ void PlayListBuilder::LoadPlayList(const std::string& folder,
       QAction* item = e.AddPlayFileItem(i, caption);
       item->setProperty("Break", static_cast<int>(BreakOfItem(i, breakKind, breakEvery)));
 
-      if (useCache == 1 && !fromCache) cache.Bookkeep(path, remembered, length);
+      if (useCache == 1 && !fromCache) {
+        cache.Bookkeep(path, remembered, length);
+        cacheChanged = true;
+      }
     }
 
     e.SetStatusText({});
-    if (useCache == 1) cache.Save(st.CacheDir);
+    if (useCache == 1 && cacheChanged) cache.Save(st.CacheDir);
   }
 
   st.CurrentIndex = 0;

@@ -1,5 +1,6 @@
 // The play-time cache as a build uses it: loading, look-ups, bookkeeping,
 // saving, and the update when a postponed track starts.
+#include <chrono>
 #include <filesystem>
 
 #include "playlist/builder_fixture.h"
@@ -62,10 +63,16 @@ TEST_F(BuildCacheTest, InconsistentOrIncompleteFilesAreRewrittenWithThisFolderOn
 TEST_F(BuildCacheTest, UsableEntriesSpareTheDevice) {
   WriteCache(paths, Stamps(), {"61000", "2000", "3000"});
   const std::string before = app.read("Cache/TGTime.dat");
+  // Files that already hold every entry are not written again.
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  for (const char* f : {"Cache/TGName.dat", "Cache/TGDate.dat", "Cache/TGTime.dat"})
+    std::filesystem::last_write_time(app.file(f), old);
   form->LoadPlayList(folder, "");
   EXPECT_EQ(device.Opens(0, commandsAtHistory), 0);
   EXPECT_EQ(Captions(), (Names{"a.mid　01:01", "b.mid　00:02", "c.mid　00:03"}));
   EXPECT_EQ(app.read("Cache/TGTime.dat"), before);
+  for (const char* f : {"Cache/TGName.dat", "Cache/TGDate.dat", "Cache/TGTime.dat"})
+    EXPECT_EQ(std::filesystem::last_write_time(app.file(f)), old) << f;
 }
 
 TEST_F(BuildCacheTest, AChangedStampAppendsAnEntryAtEveryBuild) {
