@@ -10,6 +10,7 @@
 // "+start" adds starting the first track. The window is shown (offscreen
 // or not) and messages run as in the program. Best and median of the rounds.
 // Run: build_playlist_bench [corpus dir] [rounds] [cached]
+//      (TG_BENCH_NO_TICKS=1: the position bar drawn without tick marks)
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
@@ -21,6 +22,7 @@
 
 #include "engine/engine.h"
 #include "engine/mci_commands.h"
+#include "engine/track_bar.h"
 #include "platform/file_system.h"
 #include "platform/ini_store.h"
 #include "platform/safe_save.h"
@@ -95,6 +97,9 @@ int main(int argc, char** argv) {
   {
   TForm1 form(tg::RealMediaPort());
   form.show();
+  // TG_BENCH_NO_TICKS=1: the position bar without its tick marks, to see
+  // what painting them costs the builds.
+  if (std::getenv("TG_BENCH_NO_TICKS")) form.TrackBar1->setTickPosition(QSlider::NoTicks);
   tg::Engine& engine = form.engine();
   tg::PlayListBuilder& builder = form.builder();
   engine.hooks.ShowError = [](const std::string& text) { std::fprintf(stderr, "error: %s\n", text.c_str()); };
