@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStyleOptionMenuItem>
+#include <QTimer>
 #include <QWidgetAction>
 #include <algorithm>
 
@@ -212,6 +213,36 @@ TrackMenuView::TrackMenuView(QMenu* list1) : menu_(list1) {
   action_->setObjectName(QStringLiteral("List1ColumnsItem"));
   action_->setDefaultWidget(list_);
   connect(menu_, &QMenu::aboutToShow, this, [this] { Prepare(); });
+  menu_->installEventFilter(this);
+}
+
+bool TrackMenuView::eventFilter(QObject* watched, QEvent* event) {
+  // A key the list ignores (an arrow at its edge) comes back to the menu,
+  // which then handles it itself.
+  if (watched == menu_ && event->type() == QEvent::KeyPress && shown_ && !forwarding_ &&
+      list_->isVisible()) {
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+      case Qt::Key_Home:
+      case Qt::Key_End:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      {
+        forwarding_ = true;
+        QCoreApplication::sendEvent(list_, event);
+        forwarding_ = false;
+        return true;
+      }
+      default:
+        break;
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 TrackMenuView::~TrackMenuView() {
@@ -256,6 +287,8 @@ void TrackMenuView::Prepare() {
   QCoreApplication::sendEvent(menu_, &changed);
   menu_->setActiveAction(action_);
   list_->setFocus();
+  // The list can take the focus only once the menu shows.
+  QTimer::singleShot(0, list_, [list = list_] { list->setFocus(Qt::PopupFocusReason); });
 }
 
 }  // namespace tg

@@ -91,6 +91,10 @@ class TrackMenuView : public QObject {
   TrackMenuModel* model() const { return model_; }
   QWidgetAction* widgetAction() const { return action_; }
 
+ protected:
+  // Keys that reach List1 itself while the columns show are the list's.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Choose(int row);
   void Prepare();  // before List1 opens: size and current row
@@ -100,6 +104,7 @@ class TrackMenuView : public QObject {
   TrackColumnList* list_;
   QWidgetAction* action_;
   bool shown_ = false;
+  bool forwarding_ = false;  // a key is on its way to the list
 };
 
 }  // namespace tg

@@ -47,8 +47,11 @@ TEST_F(BuilderTest, ColumnsWrapEveryNItemsAndWorkWithKeysAndClicks) {
 
   // The checked item is current; arrows move, Return starts the track.
   EXPECT_EQ(list->currentIndex().row(), 0);
+  QTest::keyClick(form->List1, Qt::Key_Up);  // at the edge: the menu's own
+  QTest::keyClick(list, Qt::Key_Up);
+  EXPECT_EQ(list->currentIndex().row(), 0);
   QTest::keyClick(list, Qt::Key_Down);
-  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(form->List1, Qt::Key_Down);  // keys reaching the menu move too
   QTest::keyClick(list, Qt::Key_Right);
   EXPECT_EQ(list->currentIndex().row(), 22);
   QTest::keyClick(list, Qt::Key_Return);
