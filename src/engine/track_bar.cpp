@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <algorithm>
 
 namespace tg {
@@ -21,6 +22,18 @@ void TrackBar::SetPosition(int position) {
 void TrackBar::SetMaximum(int maximum) {
   if (maximum < minimum()) return;
   setMaximum(maximum);
+  UpdateTickInterval();
+}
+
+void TrackBar::UpdateTickInterval() {
+  const long long range = static_cast<long long>(maximum()) - minimum();
+  const long long ticks = std::max(1, width() / 2);
+  setTickInterval(static_cast<int>(std::max(1LL, (range + ticks - 1) / ticks)));
+}
+
+void TrackBar::resizeEvent(QResizeEvent* event) {
+  QSlider::resizeEvent(event);
+  UpdateTickInterval();
 }
 
 void TrackBar::mouseReleaseEvent(QMouseEvent* event) {

@@ -25,6 +25,13 @@ class TrackBar : public QSlider {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // One tick per unit, thinned to one every two pixels: a length in
+  // milliseconds would otherwise mean hundreds of thousands of tick lines
+  // at every repaint.
+  void UpdateTickInterval();
 };
 
 }  // namespace tg

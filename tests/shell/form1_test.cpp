@@ -159,6 +159,18 @@ TEST_F(Form1Test, TrackBarKeepsItsRules) {
   EXPECT_EQ(bar.Position(), 0);
 }
 
+TEST_F(Form1Test, TrackBarTicksStayDrawable) {
+  TrackBar bar;
+  bar.resize(124, 22);
+  EXPECT_EQ(bar.tickInterval(), 1);  // the default range of 10: one per unit
+  bar.SetMaximum(300000);  // five minutes in milliseconds
+  EXPECT_GE(bar.tickInterval(), 300000 / 62);
+  bar.show();  // resize events reach shown widgets only
+  bar.resize(1240, 22);
+  QCoreApplication::processEvents();
+  EXPECT_LT(bar.tickInterval(), 300000 / 62);
+}
+
 TEST_F(Form1Test, GlyphStripsAreDesignedBitmaps) {
   for (const char* name : {"PLAYBTN", "PAUSEBTN", "STOPBTN", "BEFOREBTN", "NEXTBTN", "REPEAT", "RANDOM"}) {
     SCOPED_TRACE(name);
