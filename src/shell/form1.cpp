@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -261,6 +262,12 @@ void TForm1::BuildToolBar() {
   TimeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   QFont labelFont(QString::fromUtf8(kDesignFont));
   labelFont.setPixelSize(13);
+  // IPA P Gothic sets digits wider than the designed face: narrow the
+  // label's font so that a time such as "00:00/00:00" fits its 72 pixels.
+  const int designed = QFontMetrics(labelFont).horizontalAdvance(
+      QStringLiteral("00:00/00:00"));
+  if (designed > kTimeLabelWidth - 2)
+    labelFont.setStretch(100 * (kTimeLabelWidth - 2) / designed);
   TimeLabel->setFont(labelFont);
 
   connect(PlayBtn, &QToolButton::clicked, this, &TForm1::PlayBtnClick);

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 #include "engine/status_line.h"
@@ -157,6 +158,12 @@ TEST_F(Form1Test, TrackBarKeepsItsRules) {
   EXPECT_EQ(bar.Position(), 5000);
   bar.SetPosition(-3);
   EXPECT_EQ(bar.Position(), 0);
+}
+
+TEST_F(Form1Test, TimeLabelShowsAWholeTime) {
+  const QFontMetrics metrics(form.TimeLabel->font());
+  EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("59:59/59:59")),
+            form.TimeLabel->width());
 }
 
 TEST_F(Form1Test, TrackBarTicksStayDrawable) {
