@@ -165,14 +165,17 @@ void Engine::PlayFile1Click(QAction* item) {
 }
 
 QAction* Engine::AddPlayFileItem(int index, const QString& caption) {
-  QAction* item = ui.List1->addAction(caption);
-  item->setObjectName(QStringLiteral("PlayFile%1").arg(index));
+  // Made whole before it joins List1: each change to an item in a menu is
+  // an event to the menu, and a list has a thousand items.
+  auto* item = new QAction(caption, ui.List1);
+  item->setObjectName(QLatin1String("PlayFile") + QString::number(index));
   item->setData(index);
   item->setCheckable(true);
   ui.List1Group->addAction(item);
   QObject::connect(item, &QAction::triggered, item, [this, item] {
     RunCommand([&] { PlayFile1Click(item); });
   });
+  ui.List1->addAction(item);
   return item;
 }
 

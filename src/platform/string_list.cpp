@@ -99,25 +99,32 @@ void StringList::SetSorted(bool sorted) {
 }
 
 void StringList::SortEntries() {
-  std::vector<QCollatorSortKey> keys;
-  keys.reserve(items_.size());
-  for (const auto& s : items_) keys.push_back(KeyOf(s));
+  // The collator compares two texts from their first difference, far less
+  // work than a key of each; the order is that of the keys (CompareText).
+  std::vector<QString> texts;
+  texts.reserve(items_.size());
+  for (const auto& s : items_) texts.push_back(DisplayText(s));
+  const QCollator& collator = Collator();
   std::vector<size_t> order(items_.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return CompareKeyed(keys[a], items_[a], keys[b], items_[b]) < 0;
+    if (const int c = collator.compare(texts[a], texts[b])) return c < 0;
+    return CompareBytes(items_[a], items_[b]) < 0;
   });
   std::vector<std::string> sortedItems;
-  std::vector<QCollatorSortKey> sortedKeys;
   sortedItems.reserve(order.size());
-  sortedKeys.reserve(order.size());
   for (size_t i : order) {
     if (!sortedItems.empty() && sortedItems.back() == items_[i]) continue;
     sortedItems.push_back(std::move(items_[i]));
-    sortedKeys.push_back(keys[i]);
   }
   items_ = std::move(sortedItems);
-  keys_ = std::move(sortedKeys);
+  keys_.assign(items_.size(), std::nullopt);
+}
+
+const QCollatorSortKey& StringList::KeyAt(size_t index) const {
+  std::optional<QCollatorSortKey>& key = keys_[index];
+  if (!key) key = KeyOf(items_[index]);
+  return *key;
 }
 
 bool StringList::Find(std::string_view s, int& index) const {
@@ -135,7 +142,7 @@ bool StringList::FindKeyed(const QCollatorSortKey& key, std::string_view s, int&
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
     const size_t m = static_cast<size_t>(mid);
-    if (CompareKeyed(keys_[m], items_[m], key, s) < 0)
+    if (CompareKeyed(KeyAt(m), items_[m], key, s) < 0)
       lo = mid + 1;
     else
       hi = mid;
@@ -155,6 +162,19 @@ int StringList::Add(std::string s) {
   items_.insert(items_.begin() + index, std::move(s));
   keys_.insert(keys_.begin() + index, std::move(key));
   return index;
+}
+
+void StringList::AddStrings(std::vector<std::string> list) {
+  if (list.empty()) return;
+  if (items_.empty()) {
+    items_ = std::move(list);
+  } else {
+    items_.reserve(items_.size() + list.size());
+    for (auto& s : list) items_.push_back(std::move(s));
+  }
+  // A sorted list of the same entries, each kept once, is exactly what
+  // adding them one by one makes.
+  if (sorted_) SortEntries();
 }
 
 void StringList::Insert(int index, std::string s) {

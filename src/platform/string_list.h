@@ -3,6 +3,7 @@
 // access, an optional sorted mode, and loading from / saving to text-list
 // files (one entry per line).
 #include <QCollatorSortKey>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,9 @@ class StringList {
   // the entry; in sorted mode, for an ignored duplicate, the index of the
   // entry already present.
   int Add(std::string s);
+  // Adds every entry of list as Add would, one after the other: the same
+  // entries in the same order. A sorted list is sorted once at the end.
+  void AddStrings(std::vector<std::string> list);
   // Inserts before index (0..Count()). A sorted list keeps its order: there
   // it does what Add does.
   void Insert(int index, std::string s);
@@ -70,10 +74,12 @@ class StringList {
  private:
   void SortEntries();
   bool FindKeyed(const QCollatorSortKey& key, std::string_view s, int& index) const;
+  const QCollatorSortKey& KeyAt(size_t index) const;
 
   std::vector<std::string> items_;
-  // Sorted mode only: the collation key of each entry, parallel to items_.
-  std::vector<QCollatorSortKey> keys_;
+  // Sorted mode only: the collation key of each entry, parallel to items_,
+  // made when a search first needs it (sorting compares the texts).
+  mutable std::vector<std::optional<QCollatorSortKey>> keys_;
   bool sorted_ = false;
 };
 

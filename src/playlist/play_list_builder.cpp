@@ -148,10 +148,13 @@ void PlayListBuilder::LoadPlayList(const std::string& folder,
   } else {
     std::vector<DirEntry> entries;
     ListFolder(folder, entries);
+    std::vector<std::string> tracks;
+    tracks.reserve(entries.size());
     for (const DirEntry& entry : entries) {
       if (entry.kind == EntryKind::Directory) continue;
-      if (IsTrackExtension(ExtractFileExt(entry.name))) st.TrackList.Add(folder + entry.name);
+      if (IsTrackExtension(ExtractFileExt(entry.name))) tracks.push_back(folder + entry.name);
     }
+    st.TrackList.AddStrings(std::move(tracks));
   }
   if (st.TrackList.Empty()) {
     e.ShowError(kNoTracksError);

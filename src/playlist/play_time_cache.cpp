@@ -1,5 +1,7 @@
 #include "playlist/play_time_cache.h"
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "platform/file_system.h"
@@ -40,7 +42,47 @@ void PlayTimeCache::Clear() {
   names_.Clear();
   dates_.Clear();
   times_.Clear();
-  firstIndex_.clear();
+  slots_.clear();
+  indexed_ = 0;
+}
+
+int PlayTimeCache::FirstIndexOf(std::string_view path) const {
+  if (slots_.empty()) return -1;
+  const size_t hash = std::hash<std::string_view>{}(path);
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.index < 0) return -1;
+    if (slot.hash == hash && names_[slot.index] == path) return slot.index;
+  }
+}
+
+void PlayTimeCache::IndexEntry(int index) {
+  if ((indexed_ + 1) * 2 > slots_.size()) Rehash(std::max<size_t>(16, slots_.size() * 2));
+  const std::string& name = names_[index];
+  const size_t hash = std::hash<std::string_view>{}(name);
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (slot.index < 0) {
+      slot = {hash, index};
+      ++indexed_;
+      return;
+    }
+    if (slot.hash == hash && names_[slot.index] == name) return;  // an earlier entry
+  }
+}
+
+void PlayTimeCache::Rehash(size_t slotCount) {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(slotCount, Slot{});
+  const size_t mask = slotCount - 1;
+  for (const Slot& s : old) {
+    if (s.index < 0) continue;
+    size_t i = s.hash & mask;
+    while (slots_[i].index >= 0) i = (i + 1) & mask;
+    slots_[i] = s;
+  }
 }
 
 void PlayTimeCache::Load(const std::string& cacheDir) {
@@ -58,15 +100,16 @@ void PlayTimeCache::Load(const std::string& cacheDir) {
     Clear();
     return;
   }
-  firstIndex_.reserve(static_cast<size_t>(names_.Count()));
-  for (int i = 0; i < names_.Count(); ++i) firstIndex_.try_emplace(names_[i], i);
+  size_t slotCount = 16;
+  while (slotCount < static_cast<size_t>(names_.Count()) * 2 + 2) slotCount *= 2;
+  Rehash(slotCount);
+  for (int i = 0; i < names_.Count(); ++i) IndexEntry(i);
 }
 
 PlayTimeCache::LookUpResult PlayTimeCache::LookUp(const std::string& path) const {
   LookUpResult result;
-  const auto it = firstIndex_.find(path);
-  if (it == firstIndex_.end()) return result;
-  const int b = it->second;
+  const int b = FirstIndexOf(path);
+  if (b < 0) return result;
 
   // A date that is no number can never equal a stamp: a plain miss, as for
   // a changed file.
@@ -99,7 +142,7 @@ void PlayTimeCache::Bookkeep(const std::string& path, int rememberedIndex,
   const int index = names_.Add(path);
   dates_.Add(std::to_string(FileAgeDos(path)));
   times_.Add(lengthText);
-  firstIndex_.try_emplace(path, index);
+  IndexEntry(index);
 }
 
 bool PlayTimeCache::Save(const std::string& cacheDir) const {

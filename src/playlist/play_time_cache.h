@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/ini_store.h"
 #include "platform/string_list.h"
@@ -79,12 +79,24 @@ class PlayTimeCache {
 
  private:
   void Clear();
+  // The index of the first entry named path, or -1.
+  int FirstIndexOf(std::string_view path) const;
+  // Records entry index under its name unless an earlier entry has it.
+  void IndexEntry(int index);
+  void Rehash(size_t slotCount);
 
   StringList names_;
   StringList dates_;
   StringList times_;
-  // name -> index of its first entry, so a look-up does not scan the list.
-  std::unordered_map<std::string, int> firstIndex_;
+  // Name -> index of its first entry, so a look-up does not scan the list:
+  // an open-addressing table over names_ (a power of two of slots, at most
+  // half full; hash and entry index per slot, index -1 for a free slot).
+  struct Slot {
+    size_t hash = 0;
+    int index = -1;
+  };
+  std::vector<Slot> slots_;
+  size_t indexed_ = 0;
 };
 
 // After a postponed track was measured at its start: when UseTimeCache is 1,

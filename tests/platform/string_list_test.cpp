@@ -187,6 +187,41 @@ TEST(StringList, FilesRoundTrip) {
   EXPECT_EQ(dir.read("empty.dat"), "");
 }
 
+// Adding a batch gives exactly what adding its entries one by one gives:
+// same order, same duplicate rule, into an empty or a filled list.
+TEST(StringList, AddStringsMatchesAddingOneByOne) {
+  std::mt19937 rng(11);
+  const Lines names = {"b.mid", "B.MID", "\xe6\xbc\xa2.mid", "A.mid", "a.mid", "_x.mid",
+                       "10.mid", "2.mid", "\x82\xa0.mid" /* CP932 */, "\xe3\x81\x82.mid",
+                       "\xff\xfe.wav", "\xff\xfd.wav", "\xc3\xa9.mp3", "e.mp3", "f.mp3", "x.mid.txt", ""};
+  Lines batch;
+  for (int i = 0; i < 300; ++i)
+    batch.push_back("/m/" + names[rng() % names.size()] + (rng() % 3 ? "" : std::to_string(rng() % 9)));
+  for (const bool sorted : {true, false}) {
+    for (const Lines& before : {Lines{}, Lines{"/m/2.mid", "/m/c.mid", "/m/A.mid"}}) {
+      StringList one, all;
+      one.SetSorted(sorted);
+      all.SetSorted(sorted);
+      for (const auto& s : before) {
+        one.Add(s);
+        all.Add(s);
+      }
+      for (const auto& s : batch) one.Add(s);
+      all.AddStrings(batch);
+      ASSERT_EQ(all.Items(), one.Items()) << "sorted " << sorted << ", " << before.size();
+      if (!sorted) continue;
+      // Searching and adding go on as before.
+      for (const auto& s : batch) ASSERT_EQ(all.IndexOf(s), one.IndexOf(s)) << s;
+      EXPECT_EQ(all.IndexOf("/m/none.mid"), -1);
+      EXPECT_EQ(all.Add("/m/B.mid"), one.Add("/m/B.mid"));
+      all.Delete(0);
+      one.Delete(0);
+      EXPECT_EQ(all.Add("/m/0.mid"), one.Add("/m/0.mid"));
+      EXPECT_EQ(all.Items(), one.Items());
+    }
+  }
+}
+
 TEST(StringList, ManyEntriesStayOrdered) {
   std::mt19937 rng(7);
   StringList list;

@@ -115,6 +115,34 @@ TEST_F(PlayTimeCacheTest, UsableEntryServesItsTimeText) {
   EXPECT_EQ(hit.index, 1);
 }
 
+// Many names, entered during a build and loaded again: every look-up
+// finds its name's first entry, however the name index grows.
+TEST_F(PlayTimeCacheTest, ManyNamesFindTheirFirstEntries) {
+  std::vector<std::string> tracks;
+  for (int i = 0; i < 80; ++i) tracks.push_back(Track("t" + std::to_string(i) + ".mid"));
+  PlayTimeCache cache;
+  cache.Load(cacheDir);  // no files: empty
+  for (int i = 0; i < 80; ++i) {
+    ASSERT_EQ(cache.LookUp(tracks[i]).found, Found::Miss) << i;
+    cache.Bookkeep(tracks[i], -1, std::to_string(1000 + i));
+  }
+  for (int i = 0; i < 80; i += 3) cache.Bookkeep(tracks[i], -1, "1");  // later entries
+  ASSERT_TRUE(cache.Save(cacheDir));
+  PlayTimeCache loaded;
+  loaded.Load(cacheDir);
+  ASSERT_EQ(loaded.Count(), cache.Count());
+  for (const PlayTimeCache* c : {&cache, &loaded}) {
+    for (int i = 0; i < 80; ++i) {
+      const auto hit = c->LookUp(tracks[i]);
+      EXPECT_EQ(hit.found, Found::Usable) << i;
+      EXPECT_EQ(hit.index, i) << i;
+      EXPECT_EQ(hit.lengthText, std::to_string(1000 + i)) << i;
+    }
+    EXPECT_EQ(c->LookUp(dir.file("music/t80.mid")).found, Found::Miss);
+    EXPECT_EQ(c->LookUp(dir.file("music/T0.mid")).found, Found::Miss);
+  }
+}
+
 TEST_F(PlayTimeCacheTest, ChangedStampAppendsAndTheOldEntryStaysFirst) {
   const std::string a = Track("a.mid");
   const std::string stale = std::to_string(FileAgeDos(a) - 2);
