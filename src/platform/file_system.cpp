@@ -73,9 +73,10 @@ bool PathExists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-int32_t FileAgeDos(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+namespace {
+
+int32_t AgeDosOfStat(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return -1;
   const time_t t = st.st_mtim.tv_sec;
   struct tm lt {};
   if (!::localtime_r(&t, &lt)) return -1;
@@ -89,6 +90,34 @@ int32_t FileAgeDos(const std::string& path) {
                           // a leap second (60) counts as 59
                           static_cast<uint32_t>((lt.tm_sec > 59 ? 59 : lt.tm_sec) / 2);
   return static_cast<int32_t>(packed);
+}
+
+}  // namespace
+
+int32_t FileAgeDos(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return AgeDosOfStat(st);
+}
+
+FolderFileAges::FolderFileAges(const std::string& folder) {
+  if (folder.empty() || folder.back() != '/') return;
+  fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ >= 0) folder_ = folder;
+}
+
+FolderFileAges::~FolderFileAges() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int32_t FolderFileAges::AgeDos(const std::string& path) const {
+  if (fd_ < 0 || path.size() <= folder_.size() ||
+      path.compare(0, folder_.size(), folder_) != 0 || path[folder_.size()] == '/')
+    return FileAgeDos(path);  // "/" after the folder would make an absolute name
+  // Links are followed, as stat does.
+  struct stat st {};
+  if (::fstatat(fd_, path.c_str() + folder_.size(), &st, 0) != 0) return -1;
+  return AgeDosOfStat(st);
 }
 
 bool DeleteFileAt(const std::string& path) {

@@ -31,6 +31,24 @@ bool PathExists(const std::string& path);       // anything at that path
 // or a time before 1980 or after 2107.
 int32_t FileAgeDos(const std::string& path);
 
+// FileAgeDos for many files of one folder: the folder is opened once and
+// each file is looked up relative to it, so its path is not resolved again
+// per file. Paths outside the folder (and all paths when the folder cannot
+// be opened, or folder does not end in "/") go through FileAgeDos.
+class FolderFileAges {
+ public:
+  explicit FolderFileAges(const std::string& folder);
+  ~FolderFileAges();
+  FolderFileAges(const FolderFileAges&) = delete;
+  FolderFileAges& operator=(const FolderFileAges&) = delete;
+
+  int32_t AgeDos(const std::string& path) const;
+
+ private:
+  std::string folder_;
+  int fd_ = -1;
+};
+
 bool DeleteFileAt(const std::string& path);  // never a folder
 // Never replaces an existing target.
 bool RenameFolder(const std::string& from, const std::string& to);

@@ -164,6 +164,8 @@ void PlayListBuilder::LoadPlayList(const std::string& folder,
   SetControlsEnabled(false);
   PlayTimeCache cache;
   if (useCache == 1) cache.Load(st.CacheDir);
+  // Every track lies in folder: its stamps are taken relative to it.
+  const FolderFileAges ages(useCache == 1 ? folder : std::string());
   // Files that held a consistent cache already hold what an unchanged
   // cache would write; missing, unreadable or inconsistent ones load as an
   // empty cache and are always rewritten.
@@ -186,7 +188,7 @@ void PlayListBuilder::LoadPlayList(const std::string& folder,
       bool postponed = false;
       int remembered = -1;
       if (useCache == 1) {
-        const PlayTimeCache::LookUpResult found = cache.LookUp(path);
+        const PlayTimeCache::LookUpResult found = cache.LookUp(path, ages);
         if (found.found == PlayTimeCache::Found::Usable) {
           length = found.lengthText;
           fromCache = true;

@@ -107,6 +107,11 @@ void PlayTimeCache::Load(const std::string& cacheDir) {
 }
 
 PlayTimeCache::LookUpResult PlayTimeCache::LookUp(const std::string& path) const {
+  return LookUp(path, FolderFileAges(std::string()));
+}
+
+PlayTimeCache::LookUpResult PlayTimeCache::LookUp(const std::string& path,
+                                                  const FolderFileAges& ages) const {
   LookUpResult result;
   const int b = FirstIndexOf(path);
   if (b < 0) return result;
@@ -114,7 +119,7 @@ PlayTimeCache::LookUpResult PlayTimeCache::LookUp(const std::string& path) const
   // A date that is no number can never equal a stamp: a plain miss, as for
   // a changed file.
   const std::optional<int32_t> date = ParseDecimalInteger(dates_[b]);
-  if (!date || *date != FileAgeDos(path)) return result;
+  if (!date || *date != ages.AgeDos(path)) return result;
 
   const std::string& time = times_[b];
   if (!time.empty()) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/ini_store.h"
 #include "platform/string_list.h"
 
@@ -60,6 +61,9 @@ class PlayTimeCache {
   // - otherwise Usable with the time text. An empty time is usable and
   //   gives an empty length text; the builder stops on that.
   LookUpResult LookUp(const std::string& path) const;
+  // The same, with the stamp taken through ages (for many files of one
+  // folder).
+  LookUpResult LookUp(const std::string& path, const FolderFileAges& ages) const;
 
   // After a miss: with a remembered index (>= 0) the entry's time becomes
   // lengthText; otherwise path, its stamp taken now and lengthText are

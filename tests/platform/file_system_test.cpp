@@ -64,6 +64,41 @@ TEST(FileAgeDos, PacksLocalTime) {
   EXPECT_EQ(FileAgeDos(dir.path()), -1);
 }
 
+TEST(FileAgeDos, FolderFileAgesAgreesWithSinglePaths) {
+  test::TempAppDir dir;
+  dir.write("music/t.mid", "x");
+  dir.write("music/sub/inner.mid", "x");
+  dir.write("other.mid", "x");
+  SetLocalMtime(dir.file("music/t.mid"), 2020, 6, 17, 13, 45, 31);
+  SetLocalMtime(dir.file("music/sub/inner.mid"), 2001, 2, 3, 4, 5, 6);
+  SetLocalMtime(dir.file("other.mid"), 1999, 9, 9, 9, 9, 8);
+  ASSERT_EQ(::symlink("t.mid", dir.file("music/link.mid").c_str()), 0);
+  ASSERT_EQ(::symlink("sub", dir.file("music/linkdir").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere", dir.file("music/dangling.mid").c_str()), 0);
+  const std::string folder = dir.file("music/");
+  const std::string names[] = {
+      "t.mid", "sub", "sub/inner.mid", "missing.mid", "link.mid", "linkdir", "dangling.mid",
+      "", "t.mid/", "../other.mid", "/t.mid",
+  };
+  const FolderFileAges ages(folder);
+  const FolderFileAges noSlash(dir.file("music"));
+  const FolderFileAges missing(dir.file("gone/"));
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string path = folder + name;
+    const int32_t expected = FileAgeDos(path);
+    EXPECT_EQ(ages.AgeDos(path), expected);
+    EXPECT_EQ(noSlash.AgeDos(path), expected);
+    EXPECT_EQ(missing.AgeDos(path), expected);
+  }
+  EXPECT_EQ(ages.AgeDos(folder + "t.mid"), static_cast<int32_t>(Dos(2020, 6, 17, 13, 45, 31)));
+  EXPECT_EQ(ages.AgeDos(folder + "link.mid"), ages.AgeDos(folder + "t.mid"));
+  EXPECT_EQ(ages.AgeDos(folder + "sub"), -1);
+  EXPECT_EQ(ages.AgeDos(folder + "missing.mid"), -1);
+  // A path outside the folder is still stamped.
+  EXPECT_EQ(ages.AgeDos(dir.file("other.mid")), static_cast<int32_t>(Dos(1999, 9, 9, 9, 9, 8)));
+}
+
 TEST(FileSystem, ListsOneFolderWithKinds) {
   test::TempAppDir dir;
   dir.write("a.mid", "x");
