@@ -36,7 +36,8 @@ struct MainControls {
   QAction* Property1 = nullptr;
 
   QMenu* List1 = nullptr;              // one radio item per track
-  QActionGroup* List1Group = nullptr;  // makes List1's items exclusive
+  QActionGroup* List1Group = nullptr;  // makes List1's items exclusive;
+                                       // replaced whenever List1 is emptied
 
   TrackBar* TrackBar1 = nullptr;
   QLabel* TimeLabel = nullptr;

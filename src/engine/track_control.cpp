@@ -152,6 +152,14 @@ void Engine::Close1Click() {
   ui.Timer1->stop();
   ui.TrackBar1->SetPosition(0);
   ShowTime(0, 0);
+  // A new group instead of taking each item out of the old one: the group
+  // finds every item it removes by a search through all of them.
+  if (ui.List1Group) {
+    QObject* owner = ui.List1Group->parent();
+    delete ui.List1Group;
+    ui.List1Group = new QActionGroup(owner);
+    ui.List1Group->setExclusive(true);
+  }
   ui.List1->clear();
   state.TrackList.Clear();
   state.LengthList.Clear();

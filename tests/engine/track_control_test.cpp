@@ -1,6 +1,9 @@
 // Starting, opening and closing tracks and closing the list, on the main
 // window's controls with the fake device.
+#include <QActionGroup>
+#include <QPointer>
 #include <filesystem>
+#include <vector>
 
 #include "player_fixture.h"
 
@@ -163,6 +166,31 @@ TEST_F(PlayerTest, ClosingTheListWithNothingOpenSendsNothing) {
     EXPECT_FALSE(form->Timer1->isActive());
     EXPECT_TRUE(form->List1->actions().isEmpty());
   }
+}
+
+TEST_F(PlayerTest, ClosingTheListFreesItsItemsAndTheNextListIsExclusiveAgain) {
+  LoadList({{MakeTrack("a.mid"), "1000"}, {MakeTrack("b.mid"), "2000"}});
+  StartTrack(1);
+  std::vector<QPointer<QAction>> old;
+  for (QAction* a : form->List1->actions()) old.emplace_back(a);
+
+  engine().Close1Click();
+
+  EXPECT_TRUE(form->List1->actions().isEmpty());
+  for (const auto& a : old) EXPECT_TRUE(a.isNull());
+  ASSERT_NE(engine().ui.List1Group, nullptr);
+  EXPECT_TRUE(engine().ui.List1Group->actions().isEmpty());
+
+  LoadList({{MakeTrack("c.mid"), "1000"}, {MakeTrack("d.mid"), "2000"},
+            {MakeTrack("e.mid"), "3000"}});
+  ASSERT_EQ(form->List1->actions().size(), 3);
+  EXPECT_EQ(engine().ui.List1Group->actions().size(), 3);
+  EXPECT_TRUE(engine().ui.List1Group->isExclusive());
+  engine().PlayFileItem(2)->setChecked(true);
+  engine().PlayFileItem(0)->setChecked(true);
+  EXPECT_TRUE(engine().PlayFileItem(0)->isChecked());
+  EXPECT_FALSE(engine().PlayFileItem(1)->isChecked());
+  EXPECT_FALSE(engine().PlayFileItem(2)->isChecked());
 }
 
 TEST_F(PlayerTest, AFailingStopChangesNothing) {
