@@ -224,6 +224,9 @@ void TForm1::BuildMenus() {
   connect(M1, &QAction::triggered, this, &TForm1::RandomBtnClick);
   connect(Close1, &QAction::triggered, this, &TForm1::Close1Click);
   connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+  connect(H1, &QAction::triggered, this, &TForm1::H1Click);
+  connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+  connect(Property1, &QAction::triggered, this, &TForm1::Property1Click);
 }
 
 void TForm1::BuildToolBar() {
@@ -393,6 +396,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
              static_cast<QWidget*>(watched)->window() == this) {
     // The arrow keys seek before the focused control handles them.
     const int key = static_cast<QKeyEvent*>(event)->key();
+    // FormKeyDown: F1 opens the help page and goes on unconsumed.
+    // Seen once, where the key first arrives (not again as it propagates).
+    QWidget* first = QApplication::focusWidget();
+    if (key == Qt::Key_F1 && !static_cast<QKeyEvent*>(event)->isAutoRepeat() &&
+        watched == (first ? first : this))
+      H1Click();
     if (key == Qt::Key_Left || key == Qt::Key_Right) {
       bool consumed = false;
       engine_.RunCommand([&] { consumed = engine_.ArrowKeySeek(key); });

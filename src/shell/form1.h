@@ -55,6 +55,9 @@ class TForm1 : public QMainWindow {
   void Timer1Timer();
   void TrackBar1Enter();
   void Exit1Click();
+  void H1Click();
+  void About1Click();
+  void Property1Click();
   // Builds the play list of a folder (with "/"), or of one file in it.
   void LoadPlayList(const std::string& folder, const std::string& fileName);
   // The command line's parameters joined with single blanks: a folder or a

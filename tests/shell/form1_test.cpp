@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QFontMetrics>
+#include <QTest>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "engine/status_line.h"
@@ -164,6 +167,20 @@ TEST_F(Form1Test, TimeLabelShowsAWholeTime) {
   const QFontMetrics metrics(form.TimeLabel->font());
   EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("59:59/59:59")),
             form.TimeLabel->width());
+}
+
+TEST_F(Form1Test, F1WithoutHelpFolderShowsTheError) {
+  std::vector<std::string> errors;
+  form.engine().hooks.ShowError = [&](const std::string& t) { errors.push_back(t); };
+  form.show();
+  QTest::keyClick(&form, Qt::Key_F1);
+  form.H1->trigger();
+  form.activateWindow();
+  form.TimeLabel->setFocusPolicy(Qt::StrongFocus);
+  form.TimeLabel->setFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClick(form.TimeLabel, Qt::Key_F1);  // passed on to the window
+  EXPECT_EQ(errors, std::vector<std::string>(3, "ヘルプファイルが存在しません。"));
 }
 
 TEST_F(Form1Test, TrackBarTicksStayDrawable) {

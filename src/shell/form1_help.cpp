@@ -1,0 +1,46 @@
+// TForm1's small commands of the Help and File menus: the help page, the
+// about box and the file properties sheet.
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFile>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "platform/file_system.h"
+#include "shell/form1.h"
+
+void TForm1::H1Click() {
+  const std::string path = engine_.state.AppDir + "HelpTG/index.html";
+  if (!tg::FileExists(path)) {
+    engine_.ShowError("ヘルプファイルが存在しません。");
+    return;
+  }
+  // The result is ignored, as a shell failure is silent.
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
+}
+
+void TForm1::About1Click() {
+  QMessageBox::information(this, QStringLiteral("情報"),
+                           QStringLiteral("Ondrel Tonegrove ver 1.22\n"
+                                          "\n"
+                                          "Made with Qt, FluidSynth, libmpg123, libsndfile and SDL2\n"
+                                          "Ondrel Tonegrove developers\n"
+                                          "Copyright (C) Ondrel Tonegrove developers"),
+                           QMessageBox::Ok);
+}
+
+void TForm1::Property1Click() {
+  const tg::PlayerState& st = engine_.state;
+  if (st.CurrentIndex < 0 || st.CurrentIndex >= st.TrackList.Count()) return;
+  const QByteArray path(st.TrackList[st.CurrentIndex].c_str());
+  // The desktop's file manager shows the sheet; silent when none answers.
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.FileManager1"),
+      QStringLiteral("/org/freedesktop/FileManager1"),
+      QStringLiteral("org.freedesktop.FileManager1"),
+      QStringLiteral("ShowItemProperties"));
+  call << QStringList{QUrl::fromLocalFile(QFile::decodeName(path)).toString(QUrl::FullyEncoded)}
+       << QString();
+  QDBusConnection::sessionBus().call(call, QDBus::NoBlock);
+}
