@@ -55,7 +55,7 @@ bool WriteMidi(const std::string& path, const MidiSpec& spec);
 std::string MidiBytes(const MidiSpec& spec);
 // Length in milliseconds up to the latest End of Track, from the tempo map.
 double MidiLengthMs(const MidiSpec& spec);
-// Milliseconds from the start to tick under the spec's tempo map.
+// Milliseconds from the start to tick under the fixture's tempo map.
 double MidiTickToMs(const MidiSpec& spec, uint32_t tick);
 
 bool WriteRmi(const std::string& path, const MidiSpec& spec);
