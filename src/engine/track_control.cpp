@@ -17,25 +17,12 @@
 #include "engine/track_bar.h"
 #include "platform/file_system.h"
 #include "platform/ini_store.h"
+#include "engine/flag_scope.h"
 #include "platform/path_words.h"
 #include "platform/text_codec.h"
 #include "platform/write_error.h"
 
 namespace tg {
-
-namespace {
-
-// Sets a flag for the length of a scope, also when an error escapes.
-class FlagScope {
- public:
-  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = false; }
-
- private:
-  bool& flag_;
-};
-
-}  // namespace
 
 bool ParseLength(const std::string& text, int32_t& value) {
   if (text.empty()) return false;

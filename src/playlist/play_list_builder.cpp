@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <vector>
 
+#include "engine/flag_scope.h"
 #include "engine/format_min_sec.h"
 #include "engine/mci_commands.h"
 #include "engine/track_bar.h"
@@ -40,16 +41,6 @@ bool AskQuit(QWidget* parent) {
   box.exec();
   return box.clickedButton() == yes;
 }
-
-// Clears Building when a build leaves early through an error.
-class BuildingScope {
- public:
-  explicit BuildingScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~BuildingScope() { flag_ = false; }
-
- private:
-  bool& flag_;
-};
 
 }  // namespace
 
@@ -172,7 +163,7 @@ void PlayListBuilder::LoadPlayList(const std::string& folder,
   bool cacheChanged = cache.Count() == 0;
 
   {
-    BuildingScope building(st.Building);
+    FlagScope building(st.Building);  // cleared also when an error escapes
     bool postpone = false;
     QString statusText;
     const int count = st.TrackList.Count();
