@@ -117,7 +117,10 @@ int main(int argc, char** argv) {
 
       start = Clock::now();
       found = 0;
-      for (int i = 0; i < kTracks; ++i) found += cache.Names().IndexOf(tracks[i % inCache]) >= 0;
+      for (int i = 0; i < kTracks; ++i) {
+        const auto& names = cache.Names();
+        found += std::find(names.begin(), names.end(), tracks[i % inCache]) != names.end();
+      }
       scanMs = std::min(scanMs, MsSince(start));
     }
 

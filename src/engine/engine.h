@@ -11,6 +11,8 @@
 //                      RandomBtnClick, MakeShuffleOrder, the Space key
 //   position.cpp       Timer1Timer, seeking with the bar and the arrows
 //   now_playing.cpp    time label, status line, captions, error box
+#include <QAction>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -80,6 +82,9 @@ class Engine {
   QAction* AddPlayFileItem(int index, const QString& caption);
   // The List1 item of a track, or null.
   QAction* PlayFileItem(int index) const;
+  // Gives List1 a new, empty radio group (owned by owner) whose items start
+  // their tracks when triggered.
+  void NewList1Group(QObject* owner);
 
   // --- transport.cpp
   void PlayBtnClick();
@@ -138,6 +143,8 @@ class Engine {
 
   MediaPort& port_;
   std::mt19937 random_;
+  // The List1 item last ticked for a track that started playing.
+  QPointer<QAction> tickedItem_;
 };
 
 // "Ondrel Tonegrove": the product name, caption of every message box.

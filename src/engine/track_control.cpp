@@ -144,8 +144,7 @@ void Engine::Close1Click() {
   if (ui.List1Group) {
     QObject* owner = ui.List1Group->parent();
     delete ui.List1Group;
-    ui.List1Group = new QActionGroup(owner);
-    ui.List1Group->setExclusive(true);
+    NewList1Group(owner);
   }
   ui.List1->clear();
   state.TrackList.Clear();
@@ -167,11 +166,26 @@ QAction* Engine::AddPlayFileItem(int index, const QString& caption) {
   item->setData(index);
   item->setCheckable(true);
   ui.List1Group->addAction(item);
-  QObject::connect(item, &QAction::triggered, item, [this, item] {
-    RunCommand([&] { PlayFile1Click(item); });
-  });
   ui.List1->addAction(item);
   return item;
+}
+
+void Engine::NewList1Group(QObject* owner) {
+  // One connection for all items: a thousand items would otherwise make a
+  // thousand connections to make and to undo at every list change.
+  ui.List1Group = new QActionGroup(owner);
+  ui.List1Group->setExclusive(true);
+  QObject::connect(ui.List1Group, &QActionGroup::triggered, ui.List1Group, [this](QAction* item) {
+    // Qt has ticked the clicked item already; the tick belongs to the track
+    // that plays, so it goes back until this one starts playing.
+    if (item != tickedItem_) {
+      if (tickedItem_)
+        tickedItem_->setChecked(true);
+      else
+        item->setChecked(false);
+    }
+    RunCommand([&] { PlayFile1Click(item); });
+  });
 }
 
 QAction* Engine::PlayFileItem(int index) const {

@@ -149,21 +149,25 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes) {
     ::close(fd);
     return false;
   }
-  if (st.st_size > 0)
-    out.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
-  char buf[65536];
+  // Read straight into out: the size fstat gave first, then whatever the
+  // file has grown by.
+  size_t chunk = std::max<size_t>(static_cast<size_t>(std::max<off_t>(st.st_size, 0)) + 1, 4096);
   bool ok = true;
-  while (out.size() < maxBytes) {
-    const size_t want = std::min(sizeof buf, maxBytes - out.size());
-    const ssize_t n = ::read(fd, buf, want);
+  size_t have = 0;
+  while (have < maxBytes) {
+    const size_t want = std::min(chunk, maxBytes - have);
+    out.resize(have + want);
+    const ssize_t n = ::read(fd, out.data() + have, want);
     if (n < 0) {
       if (errno == EINTR) continue;
       ok = false;
       break;
     }
     if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
+    have += static_cast<size_t>(n);
+    chunk = 65536;
   }
+  out.resize(have);
   ::close(fd);
   if (!ok) out.clear();
   return ok;

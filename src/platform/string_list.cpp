@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <stdexcept>
 
@@ -54,25 +55,37 @@ int CompareText(std::string_view a, std::string_view b) {
   return CompareBytes(a, b);
 }
 
-std::vector<std::string> SplitTextLines(std::string_view text) {
+void SplitTextLineViews(std::string_view text, std::vector<std::string_view>& lines) {
+  lines.clear();
   if (const auto nul = text.find('\0'); nul != std::string_view::npos)
     text = text.substr(0, nul);
-  std::vector<std::string> lines;
-  size_t start = 0;
-  const size_t n = text.size();
-  while (start < n) {
-    size_t end = start;
-    while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
-    lines.emplace_back(text.substr(start, end - start));
-    if (end < n && text[end] == '\r' && end + 1 < n && text[end + 1] == '\n')
-      start = end + 2;
-    else
-      start = end + 1;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    // The next LF, then a CR before it (memchr scans whole words at a time).
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+    const char* stop = lf ? lf : end;
+    const char* cr = static_cast<const char*>(std::memchr(p, '\r', stop - p));
+    if (cr) {
+      lines.emplace_back(p, cr - p);
+      p = (cr + 1 == lf) ? lf + 1 : cr + 1;  // CR LF is one line end
+    } else {
+      lines.emplace_back(p, stop - p);
+      p = stop + 1;
+    }
   }
-  return lines;
 }
 
-std::string JoinTextLines(const std::vector<std::string>& lines) {
+std::vector<std::string> SplitTextLines(std::string_view text) {
+  std::vector<std::string_view> views;
+  SplitTextLineViews(text, views);
+  return {views.begin(), views.end()};
+}
+
+namespace {
+
+template <typename Lines>
+std::string JoinLines(const Lines& lines) {
   size_t total = 0;
   for (const auto& l : lines) total += l.size() + 2;
   std::string text;
@@ -82,6 +95,13 @@ std::string JoinTextLines(const std::vector<std::string>& lines) {
     text += "\r\n";
   }
   return text;
+}
+
+}  // namespace
+
+std::string JoinTextLines(const std::vector<std::string>& lines) { return JoinLines(lines); }
+std::string JoinTextLineViews(const std::vector<std::string_view>& lines) {
+  return JoinLines(lines);
 }
 
 const std::string& StringList::operator[](int index) const {

@@ -19,9 +19,13 @@ int CompareText(std::string_view a, std::string_view b);
 // CR LF, a lone CR or a lone LF; a last line without an end counts; an empty
 // line is an entry; the text ends at its first NUL byte.
 std::vector<std::string> SplitTextLines(std::string_view text);
+// The same lines as views into text (no copies), in lines (emptied first;
+// its capacity is kept).
+void SplitTextLineViews(std::string_view text, std::vector<std::string_view>& lines);
 
 // Joins entries into text-list file contents, every line ending in CR LF.
 std::string JoinTextLines(const std::vector<std::string>& lines);
+std::string JoinTextLineViews(const std::vector<std::string_view>& lines);
 
 class StringList {
  public:

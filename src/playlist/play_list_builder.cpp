@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <optional>
 #include <vector>
 
 #include "engine/flag_scope.h"
@@ -17,6 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/ini_store.h"
 #include "platform/path_words.h"
+#include "platform/stamp_prefetch.h"
 #include "platform/text_codec.h"
 #include "playlist/play_time_cache.h"
 #include "shell/escape_key.h"
@@ -153,10 +155,15 @@ void PlayListBuilder::LoadPlayList(const std::string& folder,
   }
 
   SetControlsEnabled(false);
-  PlayTimeCache cache;
-  if (useCache == 1) cache.Load(st.CacheDir);
-  // Every track lies in folder: its stamps are taken relative to it.
-  const FolderFileAges ages(useCache == 1 ? folder : std::string());
+  PlayTimeCache& cache = cache_;
+  if (useCache == 1) {
+    cache.Load(st.CacheDir);
+  } else {
+    cache.Clear();
+  }
+  // The tracks' stamps, taken alongside for the look-ups.
+  std::optional<StampPrefetch> stamps;
+  if (useCache == 1 && cache.Count() > 0) stamps.emplace(folder, st.TrackList.Items());
   // Files that held a consistent cache already hold what an unchanged
   // cache would write; missing, unreadable or inconsistent ones load as an
   // empty cache and are always rewritten.
@@ -179,7 +186,10 @@ void PlayListBuilder::LoadPlayList(const std::string& folder,
       bool postponed = false;
       int remembered = -1;
       if (useCache == 1) {
-        const PlayTimeCache::LookUpResult found = cache.LookUp(path, ages);
+        const PlayTimeCache::LookUpResult found =
+            cache.LookUp(path, [&stamps, &path, i] {
+              return stamps ? stamps->At(static_cast<size_t>(i)) : FileAgeDos(path);
+            });
         if (found.found == PlayTimeCache::Found::Usable) {
           length = found.lengthText;
           fromCache = true;
@@ -228,7 +238,9 @@ void PlayListBuilder::LoadPlayList(const std::string& folder,
       if (!postponed)
         caption += QStringLiteral("　") + QString::fromStdString(FormatMinSec(ms));
       QAction* item = e.AddPlayFileItem(i, caption);
-      item->setProperty("Break", static_cast<int>(BreakOfItem(i, breakKind, breakEvery)));
+      // Only breaking items carry the property (an absent one reads as 0).
+      if (const MenuBreak brk = BreakOfItem(i, breakKind, breakEvery); brk != MenuBreak::None)
+        item->setProperty("Break", static_cast<int>(brk));
 
       if (useCache == 1 && !fromCache) {
         cache.Bookkeep(path, remembered, length);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "playlist/play_time_cache.h"
 
 class QMenu;
 class QToolButton;
@@ -95,6 +96,8 @@ class PlayListBuilder {
 
   Engine& engine_;
   TrackMenuView* menuView_;
+  // Kept from build to build, so its memory is used again.
+  PlayTimeCache cache_;
 };
 
 }  // namespace tg

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/file_system.h"
+#include "platform/safe_save.h"
 
 namespace tg {
 
@@ -39,9 +40,13 @@ int32_t ReadUseTimeCache(IniStore& ini) {
 }
 
 void PlayTimeCache::Clear() {
-  names_.Clear();
-  dates_.Clear();
-  times_.Clear();
+  nameText_.clear();
+  dateText_.clear();
+  timeText_.clear();
+  kept_.clear();
+  names_.clear();
+  dates_.clear();
+  times_.clear();
   slots_.clear();
   indexed_ = 0;
 }
@@ -59,7 +64,7 @@ int PlayTimeCache::FirstIndexOf(std::string_view path) const {
 
 void PlayTimeCache::IndexEntry(int index) {
   if ((indexed_ + 1) * 2 > slots_.size()) Rehash(std::max<size_t>(16, slots_.size() * 2));
-  const std::string& name = names_[index];
+  const std::string_view name = names_[index];
   const size_t hash = std::hash<std::string_view>{}(name);
   const size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -94,24 +99,34 @@ void PlayTimeCache::Load(const std::string& cacheDir) {
     return;
   // An unreadable file counts as a missing one: the build starts empty and
   // its save rewrites all three.
-  if (!times_.LoadFromFile(timePath) || !names_.LoadFromFile(namePath) ||
-      !dates_.LoadFromFile(datePath) || times_.Count() != names_.Count() ||
-      names_.Count() != dates_.Count()) {
+  if (!ReadWholeFile(timePath, timeText_) || !ReadWholeFile(namePath, nameText_) ||
+      !ReadWholeFile(datePath, dateText_)) {
+    Clear();
+    return;
+  }
+  SplitTextLineViews(timeText_, times_);
+  SplitTextLineViews(nameText_, names_);
+  SplitTextLineViews(dateText_, dates_);
+  if (times_.size() != names_.size() || names_.size() != dates_.size()) {
     Clear();
     return;
   }
   size_t slotCount = 16;
-  while (slotCount < static_cast<size_t>(names_.Count()) * 2 + 2) slotCount *= 2;
-  Rehash(slotCount);
-  for (int i = 0; i < names_.Count(); ++i) IndexEntry(i);
+  while (slotCount < names_.size() * 2 + 2) slotCount *= 2;
+  slots_.assign(slotCount, Slot{});
+  for (int i = 0; i < Count(); ++i) IndexEntry(i);
+}
+
+std::string_view PlayTimeCache::Keep(std::string text) {
+  return kept_.emplace_back(std::move(text));
 }
 
 PlayTimeCache::LookUpResult PlayTimeCache::LookUp(const std::string& path) const {
-  return LookUp(path, FolderFileAges(std::string()));
+  return LookUp(path, [&path] { return FileAgeDos(path); });
 }
 
 PlayTimeCache::LookUpResult PlayTimeCache::LookUp(const std::string& path,
-                                                  const FolderFileAges& ages) const {
+                                                  const std::function<int32_t()>& stampOf) const {
   LookUpResult result;
   const int b = FirstIndexOf(path);
   if (b < 0) return result;
@@ -119,9 +134,9 @@ PlayTimeCache::LookUpResult PlayTimeCache::LookUp(const std::string& path,
   // A date that is no number can never equal a stamp: a plain miss, as for
   // a changed file.
   const std::optional<int32_t> date = ParseDecimalInteger(dates_[b]);
-  if (!date || *date != ages.AgeDos(path)) return result;
+  if (!date || *date != stampOf()) return result;
 
-  const std::string& time = times_[b];
+  const std::string_view time = times_[b];
   if (!time.empty()) {
     const std::optional<int32_t> ms = ParseDecimalInteger(time);
     if (!ms || *ms < 0) {
@@ -133,29 +148,29 @@ PlayTimeCache::LookUpResult PlayTimeCache::LookUp(const std::string& path,
     }
   }
   result.found = Found::Usable;
-  result.lengthText = time;
+  result.lengthText.assign(time);
   result.index = b;
   return result;
 }
 
 void PlayTimeCache::Bookkeep(const std::string& path, int rememberedIndex,
                              const std::string& lengthText) {
-  if (rememberedIndex >= 0 && rememberedIndex < times_.Count()) {
-    times_.Put(rememberedIndex, lengthText);
+  if (rememberedIndex >= 0 && rememberedIndex < Count()) {
+    times_[rememberedIndex] = Keep(lengthText);
     return;
   }
-  const int index = names_.Add(path);
-  dates_.Add(std::to_string(FileAgeDos(path)));
-  times_.Add(lengthText);
-  IndexEntry(index);
+  names_.push_back(Keep(path));
+  dates_.push_back(Keep(std::to_string(FileAgeDos(path))));
+  times_.push_back(Keep(lengthText));
+  IndexEntry(Count() - 1);
 }
 
 bool PlayTimeCache::Save(const std::string& cacheDir) const {
   // Failures are not reported: the next build meets files of different
   // lengths and rewrites all three.
-  return dates_.SaveToFile(cacheDir + kCacheDateFile) &&
-         names_.SaveToFile(cacheDir + kCacheNameFile) &&
-         times_.SaveToFile(cacheDir + kCacheTimeFile);
+  return SafeSave(cacheDir + kCacheDateFile, JoinTextLineViews(dates_)) &&
+         SafeSave(cacheDir + kCacheNameFile, JoinTextLineViews(names_)) &&
+         SafeSave(cacheDir + kCacheTimeFile, JoinTextLineViews(times_));
 }
 
 void UpdatePlayTimeCacheAtTrackStart(const std::string& cacheDir, IniStore& ini,

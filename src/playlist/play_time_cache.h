@@ -6,6 +6,8 @@
 //   "TGDate.dat"  its DOS modification stamp when the entry was made
 //   "TGTime.dat"  its length in ms as decimal text, or "-1" (not measured)
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,8 +51,9 @@ class PlayTimeCache {
 
   // Fills the lists from the three files in cacheDir (with trailing "/").
   // A missing or unreadable file, or files of different line counts, leave
-  // the cache empty.
+  // the cache empty. The memory of an earlier load is used again.
   void Load(const std::string& cacheDir);
+  void Clear();
 
   // The first entry, in file order, whose name is path (exact bytes):
   // - none: Miss;
@@ -61,9 +64,10 @@ class PlayTimeCache {
   // - otherwise Usable with the time text. An empty time is usable and
   //   gives an empty length text; the builder stops on that.
   LookUpResult LookUp(const std::string& path) const;
-  // The same, with the stamp taken through ages (for many files of one
-  // folder).
-  LookUpResult LookUp(const std::string& path, const FolderFileAges& ages) const;
+  // The same, with the file's stamp given by stampOf (asked only when an
+  // entry has the name).
+  LookUpResult LookUp(const std::string& path,
+                      const std::function<int32_t()>& stampOf) const;
 
   // After a miss: with a remembered index (>= 0) the entry's time becomes
   // lengthText; otherwise path, its stamp taken now and lengthText are
@@ -76,22 +80,30 @@ class PlayTimeCache {
   // the later files are not written. True when all three were written.
   bool Save(const std::string& cacheDir) const;
 
-  int Count() const { return names_.Count(); }
-  const StringList& Names() const { return names_; }
-  const StringList& Dates() const { return dates_; }
-  const StringList& Times() const { return times_; }
+  int Count() const { return static_cast<int>(names_.size()); }
+  const std::vector<std::string_view>& Names() const { return names_; }
+  const std::vector<std::string_view>& Dates() const { return dates_; }
+  const std::vector<std::string_view>& Times() const { return times_; }
 
  private:
-  void Clear();
   // The index of the first entry named path, or -1.
   int FirstIndexOf(std::string_view path) const;
   // Records entry index under its name unless an earlier entry has it.
   void IndexEntry(int index);
   void Rehash(size_t slotCount);
 
-  StringList names_;
-  StringList dates_;
-  StringList times_;
+  // Text written during this build; its strings never move (a deque).
+  std::string_view Keep(std::string text);
+
+  // The files' contents as loaded, and each entry's lines as views into
+  // them or into kept_.
+  std::string nameText_;
+  std::string dateText_;
+  std::string timeText_;
+  std::deque<std::string> kept_;
+  std::vector<std::string_view> names_;
+  std::vector<std::string_view> dates_;
+  std::vector<std::string_view> times_;
   // Name -> index of its first entry, so a look-up does not scan the list:
   // an open-addressing table over names_ (a power of two of slots, at most
   // half full; hash and entry index per slot, index -1 for a free slot).

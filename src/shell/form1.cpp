@@ -130,8 +130,7 @@ TForm1::TForm1(tg::MediaPort& port, QWidget* parent)
   ui.Close1 = Close1;
   ui.Property1 = Property1;
   ui.List1 = List1;
-  ui.List1Group = new QActionGroup(this);
-  ui.List1Group->setExclusive(true);
+  engine_.NewList1Group(this);
   ui.TrackBar1 = TrackBar1;
   ui.TimeLabel = TimeLabel;
   ui.StatusBar1 = StatusBar1;

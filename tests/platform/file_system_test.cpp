@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <vector>
 
+#include "platform/stamp_prefetch.h"
 #include "support/temp_app_dir.h"
 
 namespace tg {
@@ -83,13 +86,17 @@ TEST(FileAgeDos, FolderFileAgesAgreesWithSinglePaths) {
   const FolderFileAges ages(folder);
   const FolderFileAges noSlash(dir.file("music"));
   const FolderFileAges missing(dir.file("gone/"));
-  for (const std::string& name : names) {
-    SCOPED_TRACE(name);
-    const std::string path = folder + name;
+  std::vector<std::string> paths;
+  for (const std::string& name : names) paths.push_back(folder + name);
+  StampPrefetch prefetched(folder, paths);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    const std::string& path = paths[i];
     const int32_t expected = FileAgeDos(path);
     EXPECT_EQ(ages.AgeDos(path), expected);
     EXPECT_EQ(noSlash.AgeDos(path), expected);
     EXPECT_EQ(missing.AgeDos(path), expected);
+    EXPECT_EQ(prefetched.At(i), expected);
   }
   EXPECT_EQ(ages.AgeDos(folder + "t.mid"), static_cast<int32_t>(Dos(2020, 6, 17, 13, 45, 31)));
   EXPECT_EQ(ages.AgeDos(folder + "link.mid"), ages.AgeDos(folder + "t.mid"));
@@ -97,6 +104,24 @@ TEST(FileAgeDos, FolderFileAgesAgreesWithSinglePaths) {
   EXPECT_EQ(ages.AgeDos(folder + "missing.mid"), -1);
   // A path outside the folder is still stamped.
   EXPECT_EQ(ages.AgeDos(dir.file("other.mid")), static_cast<int32_t>(Dos(1999, 9, 9, 9, 9, 8)));
+}
+
+// The helper thread stops when the prefetch goes before its list is done,
+// and asking out of order waits for the right stamp.
+TEST(FileAgeDos, StampPrefetchOutOfOrderAndCutShort) {
+  test::TempAppDir dir;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 300; ++i) {
+    paths.push_back(dir.file("f" + std::to_string(i)));
+    if (i % 3 == 0) dir.write("f" + std::to_string(i), "x");
+  }
+  {
+    StampPrefetch prefetch(dir.path(), paths);
+    for (size_t i : {size_t{299}, size_t{0}, size_t{1}, size_t{150}})
+      EXPECT_EQ(prefetch.At(i), FileAgeDos(paths[i])) << i;
+  }
+  for (int round = 0; round < 20; ++round) StampPrefetch unused(dir.path(), paths);
+  StampPrefetch none(dir.path(), {});
 }
 
 TEST(FileSystem, ListsOneFolderWithKinds) {

@@ -73,8 +73,8 @@ TEST_F(PlayTimeCacheTest, LoadAcceptsOnlyThreeFilesOfEqualLength) {
     PlayTimeCache cache;
     cache.Load(cacheDir);
     EXPECT_EQ(cache.Count(), c.count) << c.what;
-    EXPECT_EQ(cache.Dates().Count(), c.count) << c.what;
-    EXPECT_EQ(cache.Times().Count(), c.count) << c.what;
+    EXPECT_EQ(static_cast<int>(cache.Dates().size()), c.count) << c.what;
+    EXPECT_EQ(static_cast<int>(cache.Times().size()), c.count) << c.what;
   }
 }
 
@@ -85,7 +85,7 @@ TEST_F(PlayTimeCacheTest, UnreadableFileGivesAnEmptyCache) {
   PlayTimeCache cache;
   cache.Load(cacheDir);  // must neither block nor keep the other two lists
   EXPECT_EQ(cache.Count(), 0);
-  EXPECT_EQ(cache.Times().Count(), 0);
+  EXPECT_EQ(static_cast<int>(cache.Times().size()), 0);
 }
 
 TEST_F(PlayTimeCacheTest, InconsistentCacheIsRewrittenWithThisBuildOnly) {
@@ -141,6 +141,34 @@ TEST_F(PlayTimeCacheTest, ManyNamesFindTheirFirstEntries) {
     EXPECT_EQ(c->LookUp(dir.file("music/t80.mid")).found, Found::Miss);
     EXPECT_EQ(c->LookUp(dir.file("music/T0.mid")).found, Found::Miss);
   }
+}
+
+// One cache object serves build after build: nothing of an earlier load or
+// of its bookkeeping may show through a later load.
+TEST_F(PlayTimeCacheTest, ReloadingForgetsTheEarlierLoad) {
+  const std::string a = Track("a.mid"), b = Track("b.mid"), c = Track("c.mid");
+  WriteCache({a, b}, {Stamp(a), Stamp(b)}, {"1000", "2000"});
+  PlayTimeCache cache;
+  cache.Load(cacheDir);
+  cache.Bookkeep(c, -1, "3000");
+  cache.Bookkeep(b, 1, "2500");
+  ASSERT_EQ(cache.Count(), 3);
+
+  WriteCache({c}, {Stamp(c)}, {"7"});  // shorter files, other names
+  cache.Load(cacheDir);
+  ASSERT_EQ(cache.Count(), 1);
+  EXPECT_EQ(cache.LookUp(a).found, Found::Miss);
+  EXPECT_EQ(cache.LookUp(b).found, Found::Miss);
+  EXPECT_EQ(cache.LookUp(c).lengthText, "7");
+
+  DeleteFileAt(cacheDir + kCacheDateFile);
+  cache.Load(cacheDir);
+  EXPECT_EQ(cache.Count(), 0);
+  EXPECT_EQ(cache.LookUp(c).found, Found::Miss);
+  cache.Bookkeep(a, -1, "5");
+  ASSERT_TRUE(cache.Save(cacheDir));
+  EXPECT_EQ(Read(kCacheNameFile), CrLf({a}));
+  EXPECT_EQ(Read(kCacheTimeFile), "5\r\n");
 }
 
 TEST_F(PlayTimeCacheTest, ChangedStampAppendsAndTheOldEntryStaysFirst) {
