@@ -40,8 +40,10 @@ void Engine::PlayBtnClick() {
       state.PlayState = Playing;
       ProcessMessages();
       StartTimer1();
-      if (QAction* item = PlayFileItem(state.CurrentIndex))
+      if (QAction* item = PlayFileItem(state.CurrentIndex)) {
         item->setChecked(true);
+        tickedItem_ = item;
+      }
       if (state.RandomMode == 0 && hooks.UpdateHistoryEntry &&
           !hooks.UpdateHistoryEntry())
         return;

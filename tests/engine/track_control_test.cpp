@@ -117,6 +117,31 @@ TEST_F(PlayerTest, PickingATrackWhileAnotherPlaysSwitchesTracks) {
   EXPECT_EQ(StatusText(), "My Musicを再生中 (2/2)");
 }
 
+// The tick marks the track that plays: a clicked track that then fails to
+// play, or the first click before anything played, leaves it where it was.
+TEST_F(PlayerTest, PickingATrackThatFailsToPlayLeavesTheTick) {
+  const std::string a = MakeTrack("a.mid");
+  const std::string b = MakeTrack("b.mid");
+  LoadList({{a, "1000"}, {b, "2000"}});
+  device.Once("play", 263);
+  form->List1->actions().at(1)->trigger();
+  EXPECT_FALSE(engine().PlayFileItem(0)->isChecked());
+  EXPECT_FALSE(engine().PlayFileItem(1)->isChecked());
+
+  StartTrack(0);
+  device.Once("play", 263);
+  form->List1->actions().at(1)->trigger();
+  EXPECT_EQ(st().CurrentIndex, 1);
+  EXPECT_TRUE(engine().PlayFileItem(0)->isChecked());
+  EXPECT_FALSE(engine().PlayFileItem(1)->isChecked());
+
+  form->List1->actions().at(0)->trigger();  // the ticked one: stays ticked
+  EXPECT_TRUE(engine().PlayFileItem(0)->isChecked());
+  form->List1->actions().at(1)->trigger();
+  EXPECT_FALSE(engine().PlayFileItem(0)->isChecked());
+  EXPECT_TRUE(engine().PlayFileItem(1)->isChecked());
+}
+
 TEST_F(PlayerTest, ClosingTheListWhilePausedClosesTheDeviceAndResetsTheWindow) {
   const std::string a = MakeTrack("a.mid");
   LoadList({{a, "61000"}, {MakeTrack("b.mid"), "1000"}});
