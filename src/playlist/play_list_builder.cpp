@@ -164,10 +164,6 @@ void PlayListBuilder::LoadPlayList(const std::string& folder,
   // The tracks' stamps, taken alongside for the look-ups.
   std::optional<StampPrefetch> stamps;
   if (useCache == 1 && cache.Count() > 0) stamps.emplace(folder, st.TrackList.Items());
-  // Files that held a consistent cache already hold what an unchanged
-  // cache would write; missing, unreadable or inconsistent ones load as an
-  // empty cache and are always rewritten.
-  bool cacheChanged = cache.Count() == 0;
 
   {
     FlagScope building(st.Building);  // cleared also when an error escapes
@@ -244,12 +240,13 @@ void PlayListBuilder::LoadPlayList(const std::string& folder,
 
       if (useCache == 1 && !fromCache) {
         cache.Bookkeep(path, remembered, length);
-        cacheChanged = true;
       }
     }
 
     e.SetStatusText({});
-    if (useCache == 1 && cacheChanged) cache.Save(st.CacheDir);
+    // Files that already hold what saving would write are left alone (a
+    // save costs three flushes to disk).
+    if (useCache == 1 && !cache.MatchesFiles()) cache.Save(st.CacheDir);
   }
 
   st.CurrentIndex = 0;

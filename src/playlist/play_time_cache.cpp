@@ -13,6 +13,14 @@ namespace {
 
 constexpr const char* kSection = "OndrelTG";
 
+// Whether text is exactly its lines, each ended by CR LF (what saving the
+// lines writes): any other line end or a NUL makes the sizes differ.
+bool IsSavedForm(std::string_view text, const std::vector<std::string_view>& lines) {
+  size_t size = 2 * lines.size();
+  for (const std::string_view line : lines) size += line.size();
+  return size == text.size();
+}
+
 }  // namespace
 
 std::optional<int32_t> ParseDecimalInteger(std::string_view text) {
@@ -49,6 +57,7 @@ void PlayTimeCache::Clear() {
   times_.clear();
   slots_.clear();
   indexed_ = 0;
+  matchesFiles_ = false;
 }
 
 int PlayTimeCache::FirstIndexOf(std::string_view path) const {
@@ -115,6 +124,8 @@ void PlayTimeCache::Load(const std::string& cacheDir) {
   while (slotCount < names_.size() * 2 + 2) slotCount *= 2;
   slots_.assign(slotCount, Slot{});
   for (int i = 0; i < Count(); ++i) IndexEntry(i);
+  matchesFiles_ = IsSavedForm(timeText_, times_) && IsSavedForm(nameText_, names_) &&
+                  IsSavedForm(dateText_, dates_);
 }
 
 std::string_view PlayTimeCache::Keep(std::string text) {
@@ -155,6 +166,7 @@ PlayTimeCache::LookUpResult PlayTimeCache::LookUp(const std::string& path,
 
 void PlayTimeCache::Bookkeep(const std::string& path, int rememberedIndex,
                              const std::string& lengthText) {
+  matchesFiles_ = false;
   if (rememberedIndex >= 0 && rememberedIndex < Count()) {
     times_[rememberedIndex] = Keep(lengthText);
     return;

@@ -80,6 +80,10 @@ class PlayTimeCache {
   // the later files are not written. True when all three were written.
   bool Save(const std::string& cacheDir) const;
 
+  // True when Save would write the very bytes the files hold: all three
+  // loaded, every line ending in CR LF, and nothing added or replaced since.
+  bool MatchesFiles() const { return matchesFiles_; }
+
   int Count() const { return static_cast<int>(names_.size()); }
   const std::vector<std::string_view>& Names() const { return names_; }
   const std::vector<std::string_view>& Dates() const { return dates_; }
@@ -113,6 +117,7 @@ class PlayTimeCache {
   };
   std::vector<Slot> slots_;
   size_t indexed_ = 0;
+  bool matchesFiles_ = false;
 };
 
 // After a postponed track was measured at its start: when UseTimeCache is 1,

@@ -73,6 +73,19 @@ TEST_F(BuildCacheTest, UsableEntriesSpareTheDevice) {
   EXPECT_EQ(app.read("Cache/TGTime.dat"), before);
   for (const char* f : {"Cache/TGName.dat", "Cache/TGDate.dat", "Cache/TGTime.dat"})
     EXPECT_EQ(std::filesystem::last_write_time(app.file(f)), old) << f;
+
+  // Other line ends, or bytes after a NUL, are read as well but rewritten
+  // in the saved form.
+  const Names stamps = Stamps();
+  app.write("Cache/TGName.dat", paths[0] + "\n" + paths[1] + "\r" + paths[2] + "\r\n");
+  app.write("Cache/TGDate.dat", stamps[0] + "\r\n" + stamps[1] + "\r\n" + stamps[2]);
+  app.write("Cache/TGTime.dat", std::string("61000\r\n2000\r\n3000\r\n\0junk", 22));
+  device.log.clear();
+  form->LoadPlayList(folder, "");
+  EXPECT_EQ(device.Opens(0, commandsAtHistory), 0);
+  EXPECT_EQ(app.read("Cache/TGName.dat"), paths[0] + "\r\n" + paths[1] + "\r\n" + paths[2] + "\r\n");
+  EXPECT_EQ(app.read("Cache/TGDate.dat"), stamps[0] + "\r\n" + stamps[1] + "\r\n" + stamps[2] + "\r\n");
+  EXPECT_EQ(app.read("Cache/TGTime.dat"), before);
 }
 
 TEST_F(BuildCacheTest, AChangedStampAppendsAnEntryAtEveryBuild) {
