@@ -95,87 +95,91 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   int status = 0;
   {
-  TForm1 form(tg::RealMediaPort());
-  form.show();
-  // TG_BENCH_NO_TICKS=1: the position bar without its tick marks, to see
-  // what painting them costs the builds.
-  if (std::getenv("TG_BENCH_NO_TICKS")) form.TrackBar1->setTickPosition(QSlider::NoTicks);
-  tg::Engine& engine = form.engine();
-  tg::PlayListBuilder& builder = form.builder();
-  engine.hooks.ShowError = [](const std::string& text) { std::fprintf(stderr, "error: %s\n", text.c_str()); };
-  engine.hooks.UpdateHistoryEntry = [] { return true; };
-  Clock::time_point started;
-  double built = 0;
-  builder.RecordHistoryFolder = [&](const std::string&) { built = MsSince(started); };
-  tg::IniStore(root + "Ondrel.ini").WriteIniInteger("OndrelTG", "UseTimeCache", 1);
+    TForm1 form(tg::RealMediaPort());
+    form.show();
+    // TG_BENCH_NO_TICKS=1: the position bar without its tick marks, to see
+    // what painting them costs the builds.
+    if (std::getenv("TG_BENCH_NO_TICKS")) form.TrackBar1->setTickPosition(QSlider::NoTicks);
+    tg::Engine& engine = form.engine();
+    tg::PlayListBuilder& builder = form.builder();
+    engine.hooks.ShowError = [](const std::string& text) {
+      std::fprintf(stderr, "error: %s\n", text.c_str());
+    };
+    engine.hooks.UpdateHistoryEntry = [] { return true; };
+    Clock::time_point started;
+    double built = 0;
+    builder.RecordHistoryFolder = [&](const std::string&) { built = MsSince(started); };
+    tg::IniStore(root + "Ondrel.ini").WriteIniInteger("OndrelTG", "UseTimeCache", 1);
 
-  // The list order, for the device alone and for the full cache.
-  tg::StringList order;
-  order.SetSorted(true);
-  for (const auto& f : std::filesystem::directory_iterator(music)) order.Add(f.path().string());
+    // The list order, for the device alone and for the full cache.
+    tg::StringList order;
+    order.SetSorted(true);
+    for (const auto& f : std::filesystem::directory_iterator(music)) order.Add(f.path().string());
 
-  std::vector<std::string> names, dates, times;
-  for (int i = 0; i < kCacheEntries - order.Count(); ++i) {
-    names.push_back("/home/user/Music/Album " + std::to_string(i / 12) + "/track " +
-                    std::to_string(i % 12) + ".mp3");
-    dates.push_back("1482381312");
-    times.push_back("183000");
-  }
-
-  Series device, uncached, uncachedTotal, cached, cachedTotal;
-  auto measureDevice = [&] {
-    engine.Close1Click();  // the device free for measuring
-    const auto t0 = Clock::now();
-    for (const std::string& path : order.Items()) tg::MeasureFile(tg::RealMediaPort(), path);
-    device.ms.push_back(MsSince(t0));
-  };
-  auto build = [&](Series& list, Series& total) {
-    started = Clock::now();
-    form.LoadPlayList(music, "");
-    total.ms.push_back(MsSince(started));
-    list.ms.push_back(built);
-  };
-  auto saveFullCache = [&] {
-    tg::SafeSave(root + "Cache/TGName.dat", tg::JoinTextLines(names));
-    tg::SafeSave(root + "Cache/TGDate.dat", tg::JoinTextLines(dates));
-    tg::SafeSave(root + "Cache/TGTime.dat", tg::JoinTextLines(times));
-  };
-
-  for (int r = 0; r < rounds; ++r) {
-    if (r == 0 || !onlyCached) {
-      measureDevice();
-      tg::ClearPlayTimeCache(root + "Cache/");
-      build(uncached, uncachedTotal);
+    std::vector<std::string> names, dates, times;
+    for (int i = 0; i < kCacheEntries - order.Count(); ++i) {
+      names.push_back("/home/user/Music/Album " + std::to_string(i / 12) + "/track " +
+                      std::to_string(i % 12) + ".mp3");
+      dates.push_back("1482381312");
+      times.push_back("183000");
     }
-    if (r == 0) {  // the other folders' entries first, then this folder's
-      tg::StringList n, d, t;
-      if (!n.LoadFromFile(root + "Cache/TGName.dat") || !d.LoadFromFile(root + "Cache/TGDate.dat") ||
-          !t.LoadFromFile(root + "Cache/TGTime.dat")) {
-        std::fprintf(stderr, "the uncached build left no cache\n");
-        return 1;
+
+    Series device, uncached, uncachedTotal, cached, cachedTotal;
+    auto measureDevice = [&] {
+      engine.Close1Click();  // the device free for measuring
+      const auto t0 = Clock::now();
+      for (const std::string& path : order.Items()) tg::MeasureFile(tg::RealMediaPort(), path);
+      device.ms.push_back(MsSince(t0));
+    };
+    auto build = [&](Series& list, Series& total) {
+      started = Clock::now();
+      form.LoadPlayList(music, "");
+      total.ms.push_back(MsSince(started));
+      list.ms.push_back(built);
+    };
+    auto saveFullCache = [&] {
+      tg::SafeSave(root + "Cache/TGName.dat", tg::JoinTextLines(names));
+      tg::SafeSave(root + "Cache/TGDate.dat", tg::JoinTextLines(dates));
+      tg::SafeSave(root + "Cache/TGTime.dat", tg::JoinTextLines(times));
+    };
+
+    for (int r = 0; r < rounds; ++r) {
+      if (r == 0 || !onlyCached) {
+        measureDevice();
+        tg::ClearPlayTimeCache(root + "Cache/");
+        build(uncached, uncachedTotal);
       }
-      names.insert(names.end(), n.Items().begin(), n.Items().end());
-      dates.insert(dates.end(), d.Items().begin(), d.Items().end());
-      times.insert(times.end(), t.Items().begin(), t.Items().end());
+      if (r == 0) {  // the other folders' entries first, then this folder's
+        tg::StringList n, d, t;
+        if (!n.LoadFromFile(root + "Cache/TGName.dat") ||
+            !d.LoadFromFile(root + "Cache/TGDate.dat") ||
+            !t.LoadFromFile(root + "Cache/TGTime.dat")) {
+          std::fprintf(stderr, "the uncached build left no cache\n");
+          return 1;
+        }
+        names.insert(names.end(), n.Items().begin(), n.Items().end());
+        dates.insert(dates.end(), d.Items().begin(), d.Items().end());
+        times.insert(times.end(), t.Items().begin(), t.Items().end());
+      }
+      saveFullCache();
+      build(cached, cachedTotal);
     }
-    saveFullCache();
-    build(cached, cachedTotal);
-  }
 
-  std::printf("%d files, %d cache entries, %d rounds\n", order.Count(), static_cast<int>(names.size()),
-              rounds);
-  std::printf("%-22s %10s %10s\n", "", "best ms", "median ms");
-  std::printf("%-22s %10.1f %10.1f\n", "device alone", device.Best(), device.Median());
-  std::printf("%-22s %10.1f %10.1f\n", "build, no cache", uncached.Best(), uncached.Median());
-  std::printf("%-22s %10.1f %10.1f\n", "  +start", uncachedTotal.Best(), uncachedTotal.Median());
-  std::printf("%-22s %10.1f %10.1f\n", "build, full cache", cached.Best(), cached.Median());
-  std::printf("%-22s %10.1f %10.1f\n", "  +start", cachedTotal.Best(), cachedTotal.Median());
-  const double ratio = uncached.Median() / device.Median();
-  const double tenth = cached.Median() / uncached.Median();
-  std::printf("no cache / device: %.2f (goal <= 1.5)   full cache / no cache: %.3f (goal < 0.1)\n", ratio,
-              tenth);
-  engine.Close1Click();
-  status = ratio <= 1.5 && tenth < 0.1 ? 0 : 2;
+    std::printf("%d files, %d cache entries, %d rounds\n", order.Count(),
+                static_cast<int>(names.size()), rounds);
+    std::printf("%-22s %10s %10s\n", "", "best ms", "median ms");
+    std::printf("%-22s %10.1f %10.1f\n", "device alone", device.Best(), device.Median());
+    std::printf("%-22s %10.1f %10.1f\n", "build, no cache", uncached.Best(), uncached.Median());
+    std::printf("%-22s %10.1f %10.1f\n", "  +start", uncachedTotal.Best(), uncachedTotal.Median());
+    std::printf("%-22s %10.1f %10.1f\n", "build, full cache", cached.Best(), cached.Median());
+    std::printf("%-22s %10.1f %10.1f\n", "  +start", cachedTotal.Best(), cachedTotal.Median());
+    const double ratio = uncached.Median() / device.Median();
+    const double tenth = cached.Median() / uncached.Median();
+    std::printf(
+        "no cache / device: %.2f (goal <= 1.5)   full cache / no cache: %.3f (goal < 0.1)\n", ratio,
+        tenth);
+    engine.Close1Click();
+    status = ratio <= 1.5 && tenth < 0.1 ? 0 : 2;
   }  // the window saves its geometry when it goes
   std::filesystem::remove_all(root);
   return status;

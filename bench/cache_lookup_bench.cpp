@@ -2,9 +2,9 @@
 // 100,000 entries. The 1,000 tracks looked up are real files whose entries
 // come last in the cache, the worst place for a search from the start (a
 // cache smaller than 1,000 is looked up round and round); the "scan" column
-// times the same look-ups as a plain search of the name list, for comparison. A hit also reads the file's modification stamp; a miss
-// (a path not in the cache) is the search alone. Best of five rounds.
-// Run: cache_lookup_bench [entries...]
+// times the same look-ups as a plain search of the name list, for comparison. A hit also reads the
+// file's modification stamp; a miss (a path not in the cache) is the search alone. Best of five
+// rounds. Run: cache_lookup_bench [entries...]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -55,12 +55,12 @@ int main(int argc, char** argv) {
   }
 
   std::vector<std::string> absent;  // paths no cache holds
-  for (int i = 0; i < kTracks; ++i) absent.push_back(music + "absent " + std::to_string(i) + ".mid");
+  for (int i = 0; i < kTracks; ++i)
+    absent.push_back(music + "absent " + std::to_string(i) + ".mid");
 
   std::printf("%9s %9s %9s %10s %10s %10s\n", "entries", "load ms", "files ms", "hits ms",
               "misses ms", "scan ms");
-  std::printf("%9s %9s %9s %10s %10s %10s\n", "", "", "(of load)", "(1000)", "(1000)",
-              "(1000)");
+  std::printf("%9s %9s %9s %10s %10s %10s\n", "", "", "(of load)", "(1000)", "(1000)", "(1000)");
   int failures = 0;
   for (const int size : sizes) {
     // Fictional entries of other folders first, then the tracks looked up.
@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
       // Misses: the search alone.
       start = Clock::now();
       int misses = 0;
-      for (const auto& a : absent) misses += cache.LookUp(a).found == tg::PlayTimeCache::Found::Miss;
+      for (const auto& a : absent)
+        misses += cache.LookUp(a).found == tg::PlayTimeCache::Found::Miss;
       missMs = std::min(missMs, MsSince(start));
       if (misses != kTracks) ++failures;
 
@@ -126,8 +127,8 @@ int main(int argc, char** argv) {
 
     const int expected = kTracks;
     if (cache.Count() != size || usable != expected || found != expected) ++failures;
-    std::printf("%9d %9.2f %9.2f %10.3f %10.3f %10.2f%s\n", size, loadMs, listsMs, hitMs,
-                missMs, scanMs, usable == expected ? "" : "  (wrong hits)");
+    std::printf("%9d %9.2f %9.2f %10.3f %10.3f %10.2f%s\n", size, loadMs, listsMs, hitMs, missMs,
+                scanMs, usable == expected ? "" : "  (wrong hits)");
   }
   std::filesystem::remove_all(root);
   return failures == 0 ? 0 : 1;

@@ -33,8 +33,7 @@ struct EngineHooks {
   std::function<std::string(const std::string& path)> ReadTitle;
   // Records a length measured on opening in the play-time cache.
   // Default: nothing.
-  std::function<void(const std::string& path, const std::string& length)>
-      UpdateTimeCache;
+  std::function<void(const std::string& path, const std::string& length)> UpdateTimeCache;
   // Makes the history entry of the current track's folder name this track;
   // false when it failed (it has shown its own message). Default: true.
   std::function<bool()> UpdateHistoryEntry;

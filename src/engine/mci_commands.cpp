@@ -19,8 +19,7 @@ int32_t SendCommand(MediaPort& port, const std::string& command) {
   return port.Send(command, nullptr, 0);
 }
 
-std::string QueryCommand(MediaPort& port, const std::string& command,
-                         int32_t* result) {
+std::string QueryCommand(MediaPort& port, const std::string& command, int32_t* result) {
   std::vector<char> reply(kReplySize, '\0');
   const int32_t r = port.Send(command, reply.data(), kReplySize);
   if (result) *result = r;
@@ -33,8 +32,7 @@ int32_t OpenTrack(MediaPort& port, const std::string& path) {
 }
 
 std::string MeasureOpenTrack(MediaPort& port) {
-  const std::string savedFormat =
-      QueryCommand(port, "status midifile time format");
+  const std::string savedFormat = QueryCommand(port, "status midifile time format");
   SendCommand(port, "set midifile time format milliseconds");
   const std::string length = QueryCommand(port, "status midifile length");
   SendCommand(port, "set midifile time format " + savedFormat);
@@ -53,19 +51,15 @@ int32_t PlayFrom(MediaPort& port, PlayerState& st, int32_t position) {
   if (st.SeekToStart == 0 && position == 0 && st.PlayState != Paused)
     return SendCommand(port, "play midifile");
 
-  const std::string savedFormat =
-      QueryCommand(port, "status midifile time format");
+  const std::string savedFormat = QueryCommand(port, "status midifile time format");
   st.PositionMs = position;
   SendCommand(port, "set midifile time format milliseconds");
-  const int32_t result =
-      SendCommand(port, "play midifile from " + std::to_string(position));
+  const int32_t result = SendCommand(port, "play midifile from " + std::to_string(position));
   SendCommand(port, "set midifile time format " + savedFormat);
   return result;
 }
 
-int32_t PauseTrack(MediaPort& port) {
-  return SendCommand(port, "pause midifile");
-}
+int32_t PauseTrack(MediaPort& port) { return SendCommand(port, "pause midifile"); }
 
 bool StopAndCloseTrack(MediaPort& port) {
   if (SendCommand(port, "stop midifile") != 0) return false;
@@ -77,8 +71,6 @@ void ShutdownTrack(MediaPort& port) {
   SendCommand(port, "close midifile");
 }
 
-std::string QueryMode(MediaPort& port) {
-  return QueryCommand(port, "status midifile mode");
-}
+std::string QueryMode(MediaPort& port) { return QueryCommand(port, "status midifile mode"); }
 
 }  // namespace tg

@@ -24,8 +24,7 @@ std::string OpenCommandText(const std::string& path);
 int32_t SendCommand(MediaPort& port, const std::string& command);
 // Sends a query with a cleared 512-byte buffer; the reply is the text up to
 // the first NUL (empty when the query fails).
-std::string QueryCommand(MediaPort& port, const std::string& command,
-                         int32_t* result = nullptr);
+std::string QueryCommand(MediaPort& port, const std::string& command, int32_t* result = nullptr);
 
 // Opens a track (the open command for its short path).
 int32_t OpenTrack(MediaPort& port, const std::string& path);

@@ -8,8 +8,7 @@ namespace {
 
 class DeviceMediaPort : public MediaPort {
  public:
-  int32_t Send(const std::string& command, char* reply,
-               unsigned replySize) override {
+  int32_t Send(const std::string& command, char* reply, unsigned replySize) override {
     return mciSendString(command.c_str(), reply, replySize);
   }
 };

@@ -10,8 +10,7 @@ class MediaPort {
  public:
   virtual ~MediaPort() = default;
   // Sends one command text. reply may be null when replySize is 0.
-  virtual int32_t Send(const std::string& command, char* reply,
-                       unsigned replySize) = 0;
+  virtual int32_t Send(const std::string& command, char* reply, unsigned replySize) = 0;
 };
 
 // The real device (mciSendString).

@@ -21,8 +21,7 @@ void Engine::ShowPlayingStatus() {
   }
   QString suffix;
   if (state.PutMusicNo == 1) {
-    const int32_t n =
-        state.RandomMode != 0 ? state.ShufflePos + 1 : state.CurrentIndex + 1;
+    const int32_t n = state.RandomMode != 0 ? state.ShufflePos + 1 : state.CurrentIndex + 1;
     suffix = QStringLiteral(" (%1/%2)").arg(n).arg(count);
   }
   const std::string folder = ParentFolder(CurrentTrack());
@@ -36,15 +35,13 @@ void Engine::ShowPlayingStatus() {
 
 void Engine::ReadTrackTitle() {
   const std::string path = CurrentTrack();
-  state.CurrentTitle =
-      hooks.ReadTitle ? hooks.ReadTitle(path) : ExtractFileName(path);
+  state.CurrentTitle = hooks.ReadTitle ? hooks.ReadTitle(path) : ExtractFileName(path);
   ApplyWindowCaption();
 }
 
 void Engine::ApplyWindowCaption() {
-  const std::string shown = state.TitleStyle == 1
-                                ? state.CurrentTitle
-                                : ExtractFileName(CurrentTrack());
+  const std::string shown =
+      state.TitleStyle == 1 ? state.CurrentTitle : ExtractFileName(CurrentTrack());
   ui.Window->setWindowTitle(DisplayText(shown) + QStringLiteral(" - OndrelTG"));
 }
 
@@ -57,13 +54,11 @@ QString Engine::ApplicationTitle() const {
   return ui.Window->property("ApplicationTitle").toString();
 }
 
-void Engine::SetStatusText(const QString& text) {
-  ui.StatusBar1->SetSimpleText(text);
-}
+void Engine::SetStatusText(const QString& text) { ui.StatusBar1->SetSimpleText(text); }
 
 void Engine::ShowTime(int32_t positionMs, int32_t lengthMs) {
-  ui.TimeLabel->setText(QString::fromStdString(FormatMinSec(positionMs) + "/" +
-                                               FormatMinSec(lengthMs)));
+  ui.TimeLabel->setText(
+      QString::fromStdString(FormatMinSec(positionMs) + "/" + FormatMinSec(lengthMs)));
 }
 
 void Engine::ShowError(const std::string& text) {
@@ -71,8 +66,8 @@ void Engine::ShowError(const std::string& text) {
     hooks.ShowError(text);
     return;
   }
-  if (QWidget* w = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                                     : ui.Window) {
+  if (QWidget* w =
+          QApplication::activeModalWidget() ? QApplication::activeModalWidget() : ui.Window) {
     if (w->isVisible() && w->isEnabled()) {
       w->raise();
       w->activateWindow();

@@ -44,16 +44,16 @@ struct PlayerState {
   int32_t ButtonStyle = 0;        // 1: flat tool buttons
   int32_t AfterTimeRead = 0;      // 1: lengths are measured on first open
 
-  std::string AppDir;    // program folder with a trailing "/"
-  std::string CacheDir;  // AppDir + "Cache/"
+  std::string AppDir;        // program folder with a trailing "/"
+  std::string CacheDir;      // AppDir + "Cache/"
   std::string CurrentTitle;  // title read from the track, or its file name
 
   StringList HistoryList;  // folder history, newest first, unsorted
 
   // Re-entrancy guards and flags.
-  bool Building = false;       // a play list is being built
-  int32_t CloseRequested = 0;  // the user asked to close the window
-  int32_t SelectNamedFile = 0; // the builder makes the named file current
+  bool Building = false;        // a play list is being built
+  int32_t CloseRequested = 0;   // the user asked to close the window
+  int32_t SelectNamedFile = 0;  // the builder makes the named file current
   int32_t NextBusy = 0;
   int32_t PrevBusy = 0;
   bool AutoStarting = false;  // StartCurrentTrack is running the play command

@@ -93,8 +93,6 @@ bool Engine::ArrowKeySeek(int key) {
   return true;
 }
 
-void Engine::TrackBar1Enter() {
-  ui.Window->setFocus();
-}
+void Engine::TrackBar1Enter() { ui.Window->setFocus(); }
 
 }  // namespace tg

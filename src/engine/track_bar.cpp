@@ -15,9 +15,7 @@ TrackBar::TrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
   setTickInterval(1);
 }
 
-void TrackBar::SetPosition(int position) {
-  setValue(std::clamp(position, minimum(), maximum()));
-}
+void TrackBar::SetPosition(int position) { setValue(std::clamp(position, minimum(), maximum())); }
 
 void TrackBar::SetMaximum(int maximum) {
   if (maximum < minimum()) return;

@@ -11,13 +11,13 @@
 #include <charconv>
 
 #include "engine/engine.h"
+#include "engine/flag_scope.h"
 #include "engine/format_min_sec.h"
 #include "engine/mci_commands.h"
 #include "engine/status_line.h"
 #include "engine/track_bar.h"
 #include "platform/file_system.h"
 #include "platform/ini_store.h"
-#include "engine/flag_scope.h"
 #include "platform/path_words.h"
 #include "platform/text_codec.h"
 #include "platform/write_error.h"
@@ -42,8 +42,7 @@ void Engine::RunCommand(const std::function<void()>& command) {
 }
 
 std::string Engine::CurrentTrack() const {
-  if (state.CurrentIndex < 0 || state.CurrentIndex >= state.TrackList.Count())
-    return {};
+  if (state.CurrentIndex < 0 || state.CurrentIndex >= state.TrackList.Count()) return {};
   return state.TrackList[state.CurrentIndex];
 }
 
@@ -75,8 +74,7 @@ bool Engine::StartCurrentTrack() {
     return false;
   }
   ReadTrackTitle();
-  SetApplicationTitle(DisplayText(ExtractFileName(CurrentTrack())) +
-                      " - OndrelTG");
+  SetApplicationTitle(DisplayText(ExtractFileName(CurrentTrack())) + " - OndrelTG");
   {
     FlagScope autoStarting(state.AutoStarting);
     state.PlayState = Fresh;
@@ -103,8 +101,7 @@ int32_t Engine::OpenCurrentTrack() {
   IniStore(SettingsPath()).WriteIniString(kIniSection, "ReloadFile", path);
 
   const int index = state.CurrentIndex;
-  if (index >= 0 && index < state.LengthList.Count() &&
-      state.LengthList[index] == "-1") {
+  if (index >= 0 && index < state.LengthList.Count() && state.LengthList[index] == "-1") {
     const std::string reply = MeasureOpenTrack(port_);
     int32_t length = 0;
     // A failed measurement (the open failed) keeps "-1", so the length is
@@ -129,11 +126,10 @@ bool Engine::CloseTrack() {
 void Engine::Close1Click() {
   if (!CloseTrack()) return;
   state.PlayState = Fresh;
-  for (QToolButton* b : {ui.PlayBtn, ui.PauseBtn, ui.StopBtn, ui.BeforeBtn,
-                         ui.NextBtn})
+  for (QToolButton* b : {ui.PlayBtn, ui.PauseBtn, ui.StopBtn, ui.BeforeBtn, ui.NextBtn})
     b->setEnabled(false);
-  for (QAction* a : {ui.PlayMenu, ui.PauseMenu, ui.StopMenu, ui.BeforeMenu,
-                     ui.NextMenu, ui.Close1, ui.Property1})
+  for (QAction* a : {ui.PlayMenu, ui.PauseMenu, ui.StopMenu, ui.BeforeMenu, ui.NextMenu, ui.Close1,
+                     ui.Property1})
     a->setEnabled(false);
   ui.TrackBar1->setEnabled(false);
   ui.Timer1->stop();

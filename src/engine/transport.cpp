@@ -44,9 +44,7 @@ void Engine::PlayBtnClick() {
         item->setChecked(true);
         tickedItem_ = item;
       }
-      if (state.RandomMode == 0 && hooks.UpdateHistoryEntry &&
-          !hooks.UpdateHistoryEntry())
-        return;
+      if (state.RandomMode == 0 && hooks.UpdateHistoryEntry && !hooks.UpdateHistoryEntry()) return;
       break;
     case Paused:
       if (PlayFrom(port_, state, ui.TrackBar1->Position()) != 0) return;
@@ -194,16 +192,14 @@ void Engine::RandomBtnClick() {
     ui.RandomBtn->setIcon(state.RandomOnGlyph);
     ui.M1->setChecked(true);
     MakeShuffleOrder();
-    if (!state.ShuffleOrder.empty())
-      state.CurrentIndex = state.ShuffleOrder[state.ShufflePos];
+    if (!state.ShuffleOrder.empty()) state.CurrentIndex = state.ShuffleOrder[state.ShufflePos];
   } else {
     state.RandomMode = 0;
     ui.RandomBtn->setIcon(state.RandomOffGlyph);
     ui.M1->setChecked(false);
     ShowPlayingStatus();
   }
-  IniStore(SettingsPath()).WriteIniInteger(kIniSection, "RandomMode",
-                                           state.RandomMode);
+  IniStore(SettingsPath()).WriteIniInteger(kIniSection, "RandomMode", state.RandomMode);
   if (state.RandomMode == 1 && !state.TrackList.Empty()) StartCurrentTrack();
 }
 

@@ -24,9 +24,7 @@ constexpr int32_t kDefaultHistoryMax = 20;
 
 FolderHistory::FolderHistory(Engine& engine) : engine_(engine) {}
 
-std::string FolderHistory::HistoryPath() const {
-  return engine_.state.CacheDir + kHistoryFileName;
-}
+std::string FolderHistory::HistoryPath() const { return engine_.state.CacheDir + kHistoryFileName; }
 
 int32_t FolderHistory::HistoryMax() const {
   return IniStore(engine_.SettingsPath())
@@ -41,8 +39,7 @@ void FolderHistory::LoadHistory() {
 }
 
 void FolderHistory::SaveHistory() {
-  if (!engine_.state.HistoryList.SaveToFile(HistoryPath()))
-    throw WriteError(HistoryPath());
+  if (!engine_.state.HistoryList.SaveToFile(HistoryPath())) throw WriteError(HistoryPath());
 }
 
 QString FolderHistory::HistoryCaption(const std::string& entry) {
@@ -122,8 +119,7 @@ bool FolderHistory::UpdateHistoryEntry() {
 
 bool FolderHistory::AdvanceHistory() {
   PlayerState& st = engine_.state;
-  if (IniStore(engine_.SettingsPath())
-          .ReadIniInteger(keys::kSection, keys::kMoveHistory, 0) != 1)
+  if (IniStore(engine_.SettingsPath()).ReadIniInteger(keys::kSection, keys::kMoveHistory, 0) != 1)
     return false;
   if (st.TrackList.Empty()) return false;
   LoadHistory();
@@ -172,8 +168,7 @@ void FolderHistory::LoadHistoryAtStart() {
 }
 
 bool FolderHistory::AutoPlayWanted() const {
-  return Reload1 && Reload1->isEnabled() &&
-         ReadAutoPlay(IniStore(engine_.SettingsPath()));
+  return Reload1 && Reload1->isEnabled() && ReadAutoPlay(IniStore(engine_.SettingsPath()));
 }
 
 }  // namespace tg

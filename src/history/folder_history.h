@@ -32,8 +32,7 @@ class FolderHistory {
 
   // The play list builder: builds folder (with its trailing "/") and starts
   // the file name given (empty: the first track). Set by TForm1.
-  std::function<void(const std::string& folder, const std::string& name)>
-      LoadPlayList;
+  std::function<void(const std::string& folder, const std::string& name)> LoadPlayList;
 
   std::string HistoryPath() const;
 

@@ -1,14 +1,14 @@
 #include "platform/file_system.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/path_words.h"
 
@@ -82,13 +82,12 @@ int32_t AgeDosOfStat(const struct stat& st) {
   if (!::localtime_r(&t, &lt)) return -1;
   const int year = lt.tm_year + 1900;
   if (year < 1980 || year > 2107) return -1;
-  const uint32_t packed = (static_cast<uint32_t>(year - 1980) << 25) |
-                          (static_cast<uint32_t>(lt.tm_mon + 1) << 21) |
-                          (static_cast<uint32_t>(lt.tm_mday) << 16) |
-                          (static_cast<uint32_t>(lt.tm_hour) << 11) |
-                          (static_cast<uint32_t>(lt.tm_min) << 5) |
-                          // a leap second (60) counts as 59
-                          static_cast<uint32_t>((lt.tm_sec > 59 ? 59 : lt.tm_sec) / 2);
+  const uint32_t packed =
+      (static_cast<uint32_t>(year - 1980) << 25) | (static_cast<uint32_t>(lt.tm_mon + 1) << 21) |
+      (static_cast<uint32_t>(lt.tm_mday) << 16) | (static_cast<uint32_t>(lt.tm_hour) << 11) |
+      (static_cast<uint32_t>(lt.tm_min) << 5) |
+      // a leap second (60) counts as 59
+      static_cast<uint32_t>((lt.tm_sec > 59 ? 59 : lt.tm_sec) / 2);
   return static_cast<int32_t>(packed);
 }
 
@@ -111,8 +110,8 @@ FolderFileAges::~FolderFileAges() {
 }
 
 int32_t FolderFileAges::AgeDos(const std::string& path) const {
-  if (fd_ < 0 || path.size() <= folder_.size() ||
-      path.compare(0, folder_.size(), folder_) != 0 || path[folder_.size()] == '/')
+  if (fd_ < 0 || path.size() <= folder_.size() || path.compare(0, folder_.size(), folder_) != 0 ||
+      path[folder_.size()] == '/')
     return FileAgeDos(path);  // "/" after the folder would make an absolute name
   // Links are followed, as stat does.
   struct stat st {};
@@ -127,17 +126,14 @@ bool DeleteFileAt(const std::string& path) {
 
 bool RenameFolder(const std::string& from, const std::string& to) {
   // Like a Windows move: never replaces an existing target.
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-    return true;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // The file system cannot do it atomically.
   if (PathExists(to)) return false;
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool CreateFolder(const std::string& path) {
-  return ::mkdir(path.c_str(), 0777) == 0;
-}
+bool CreateFolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
 
 bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes) {
   out.clear();

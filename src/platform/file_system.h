@@ -56,8 +56,7 @@ bool CreateFolder(const std::string& path);
 
 // Reads a whole file (at most maxBytes). False when it cannot be read or is
 // no regular file (a FIFO or device is never waited on).
-bool ReadWholeFile(const std::string& path, std::string& out,
-                   size_t maxBytes = SIZE_MAX);
+bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes = SIZE_MAX);
 
 // The folder of the running executable (from /proc/self/exe) with a
 // trailing "/"; ONDREL_APPDIR overrides it when set and not empty (a

@@ -52,7 +52,8 @@ std::vector<Line> SplitLines(const std::string& data) {
     while (end < data.size() && data[end] != '\r' && data[end] != '\n') ++end;
     Line line{data.substr(start, end - start), {}};
     if (end < data.size()) {
-      const size_t len = (data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n') ? 2 : 1;
+      const size_t len =
+          (data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n') ? 2 : 1;
       line.end = data.substr(end, len);
       end += len;
     }
@@ -205,8 +206,7 @@ std::string IniStore::ReadIniString(const std::string& section, const std::strin
   return value;
 }
 
-void IniStore::WriteIniInteger(const std::string& section, const std::string& key,
-                               int32_t value) {
+void IniStore::WriteIniInteger(const std::string& section, const std::string& key, int32_t value) {
   WriteIniString(section, key, std::to_string(value));
 }
 

@@ -26,8 +26,7 @@ class IniStore {
   // the first "=" of the key's line, blanks included (paths may begin or end
   // with one); an integer is read with the blanks around it ignored. Of
   // several lines with the same section or key the first counts.
-  int32_t ReadIniInteger(const std::string& section, const std::string& key,
-                         int32_t def) const;
+  int32_t ReadIniInteger(const std::string& section, const std::string& key, int32_t def) const;
   std::string ReadIniString(const std::string& section, const std::string& key,
                             const std::string& def) const;
   // Writes create the file, the section and the key as needed; an empty
@@ -36,10 +35,8 @@ class IniStore {
   // cut at its first CR, LF or NUL, which could not be read back. A failed
   // write throws WriteError and leaves the old file as it was; so does a file
   // that exists but cannot be read, rather than losing its other lines.
-  void WriteIniInteger(const std::string& section, const std::string& key,
-                       int32_t value);
-  void WriteIniString(const std::string& section, const std::string& key,
-                      const std::string& value);
+  void WriteIniInteger(const std::string& section, const std::string& key, int32_t value);
+  void WriteIniString(const std::string& section, const std::string& key, const std::string& value);
   // Removes the key's line; an absent key leaves the file untouched.
   void DeleteIniKey(const std::string& section, const std::string& key);
 

@@ -12,7 +12,6 @@ namespace tg {
 // not replaced: that is a failure too, as writing it in place would be.
 // True on success. On failure the old file is byte-identical, the temporary
 // file is removed, and *error (when given) says why.
-bool SafeSave(const std::string& path, std::string_view data,
-              std::string* error = nullptr);
+bool SafeSave(const std::string& path, std::string_view data, std::string* error = nullptr);
 
 }  // namespace tg

@@ -41,8 +41,8 @@ int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 // Bytes compared as unsigned values.
 int CompareBytes(std::string_view a, std::string_view b) { return Sign(a.compare(b)); }
 
-int CompareKeyed(const QCollatorSortKey& ka, std::string_view a,
-                 const QCollatorSortKey& kb, std::string_view b) {
+int CompareKeyed(const QCollatorSortKey& ka, std::string_view a, const QCollatorSortKey& kb,
+                 std::string_view b) {
   if (const int c = ka.compare(kb)) return Sign(c);
   return CompareBytes(a, b);
 }
@@ -57,8 +57,7 @@ int CompareText(std::string_view a, std::string_view b) {
 
 void SplitTextLineViews(std::string_view text, std::vector<std::string_view>& lines) {
   lines.clear();
-  if (const auto nul = text.find('\0'); nul != std::string_view::npos)
-    text = text.substr(0, nul);
+  if (const auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {

@@ -1,7 +1,7 @@
 #include "platform/text_codec.h"
 
-#include <cerrno>
 #include <iconv.h>
+#include <cerrno>
 
 namespace tg {
 namespace {
@@ -60,10 +60,8 @@ class Cp932Decoder {
     size_t srcLeft = in.size();
     char* dst = out.data();
     size_t dstLeft = out.size();
-    if (iconv(cd_, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1))
-      return false;
-    if (iconv(cd_, nullptr, nullptr, &dst, &dstLeft) == static_cast<size_t>(-1))
-      return false;
+    if (iconv(cd_, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) return false;
+    if (iconv(cd_, nullptr, nullptr, &dst, &dstLeft) == static_cast<size_t>(-1)) return false;
     out.resize(out.size() - dstLeft);
     return srcLeft == 0;
   }

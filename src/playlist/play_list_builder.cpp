@@ -53,15 +53,13 @@ MenuBreak BreakKindOf(const std::string& listBreak) {
 }
 
 MenuBreak BreakOfItem(int index, MenuBreak kind, int32_t every) {
-  if (kind == MenuBreak::None || index == 0 || every == -1 || every == 0)
-    return MenuBreak::None;
+  if (kind == MenuBreak::None || index == 0 || every == -1 || every == 0) return MenuBreak::None;
   return index % every == 0 ? kind : MenuBreak::None;
 }
 
 bool IsTrackExtension(const std::string& extension) {
   const std::string ext = AsciiUpper(extension);
-  return ext == ".MID" || ext == ".MIDI" || ext == ".RMI" || ext == ".MP3" ||
-         ext == ".WAV";
+  return ext == ".MID" || ext == ".MIDI" || ext == ".RMI" || ext == ".MP3" || ext == ".WAV";
 }
 
 PlayListBuilder::PlayListBuilder(Engine& engine) : engine_(engine) {
@@ -79,11 +77,10 @@ PlayListBuilder::PlayListBuilder(Engine& engine) : engine_(engine) {
 PlayListBuilder::~PlayListBuilder() { delete menuView_; }
 
 void PlayListBuilder::SetControlsEnabled(bool enabled) {
-  for (QMenu* m : {controls.File1, controls.List1, controls.P1, controls.History1,
-                   controls.Help1})
+  for (QMenu* m : {controls.File1, controls.List1, controls.P1, controls.History1, controls.Help1})
     if (m) m->setEnabled(enabled);
-  for (QToolButton* b : {controls.FolderBtn, controls.FileBtn, controls.RepeatBtn,
-                         controls.RandomBtn})
+  for (QToolButton* b :
+       {controls.FolderBtn, controls.FileBtn, controls.RepeatBtn, controls.RandomBtn})
     if (b) b->setEnabled(enabled);
 }
 
@@ -103,8 +100,7 @@ void PlayListBuilder::StopOnUnopenedTrack(const std::string& path) {
   SetControlsEnabled(true);
 }
 
-void PlayListBuilder::LoadPlayList(const std::string& folder,
-                                   const std::string& fileName) {
+void PlayListBuilder::LoadPlayList(const std::string& folder, const std::string& fileName) {
   Engine& e = engine_;
   PlayerState& st = e.state;
 
@@ -182,10 +178,9 @@ void PlayListBuilder::LoadPlayList(const std::string& folder,
       bool postponed = false;
       int remembered = -1;
       if (useCache == 1) {
-        const PlayTimeCache::LookUpResult found =
-            cache.LookUp(path, [&stamps, &path, i] {
-              return stamps ? stamps->At(static_cast<size_t>(i)) : FileAgeDos(path);
-            });
+        const PlayTimeCache::LookUpResult found = cache.LookUp(path, [&stamps, &path, i] {
+          return stamps ? stamps->At(static_cast<size_t>(i)) : FileAgeDos(path);
+        });
         if (found.found == PlayTimeCache::Found::Usable) {
           length = found.lengthText;
           fromCache = true;
@@ -231,8 +226,7 @@ void PlayListBuilder::LoadPlayList(const std::string& folder,
 
       st.LengthList.Add(length);
       QString caption = DisplayText(ExtractFileName(path));
-      if (!postponed)
-        caption += QStringLiteral("　") + QString::fromStdString(FormatMinSec(ms));
+      if (!postponed) caption += QStringLiteral("　") + QString::fromStdString(FormatMinSec(ms));
       QAction* item = e.AddPlayFileItem(i, caption);
       // Only breaking items carry the property (an absent one reads as 0).
       if (const MenuBreak brk = BreakOfItem(i, breakKind, breakEvery); brk != MenuBreak::None)

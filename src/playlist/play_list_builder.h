@@ -21,8 +21,7 @@ class TrackMenuView;
 // "曲データを取得中・・": the caption prefix while lengths are read.
 inline constexpr const char* kReadingCaption = "曲データを取得中・・";
 inline constexpr const char* kEscapeHint = "ESCキーで時間取得を後回しにします";
-inline constexpr const char* kNoTracksError =
-    "選択フォルダに楽曲ファイルが見つかりません。";
+inline constexpr const char* kNoTracksError = "選択フォルダに楽曲ファイルが見つかりません。";
 inline constexpr const char* kCannotOpenSuffix = "が開けません。";
 // The quit question; "\r" breaks the line.
 inline constexpr const char* kQuitQuestion =

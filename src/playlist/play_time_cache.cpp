@@ -104,8 +104,7 @@ void PlayTimeCache::Load(const std::string& cacheDir) {
   const std::string timePath = cacheDir + kCacheTimeFile;
   const std::string namePath = cacheDir + kCacheNameFile;
   const std::string datePath = cacheDir + kCacheDateFile;
-  if (!FileExists(timePath) || !FileExists(namePath) || !FileExists(datePath))
-    return;
+  if (!FileExists(timePath) || !FileExists(namePath) || !FileExists(datePath)) return;
   // An unreadable file counts as a missing one: the build starts empty and
   // its save rewrites all three.
   if (!ReadWholeFile(timePath, timeText_) || !ReadWholeFile(namePath, nameText_) ||
@@ -186,8 +185,7 @@ bool PlayTimeCache::Save(const std::string& cacheDir) const {
 }
 
 void UpdatePlayTimeCacheAtTrackStart(const std::string& cacheDir, IniStore& ini,
-                                     const std::string& path,
-                                     const std::string& lengthText) {
+                                     const std::string& path, const std::string& lengthText) {
   if (ReadUseTimeCache(ini) != 1) return;
   StringList times;
   StringList names;

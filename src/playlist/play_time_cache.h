@@ -66,14 +66,12 @@ class PlayTimeCache {
   LookUpResult LookUp(const std::string& path) const;
   // The same, with the file's stamp given by stampOf (asked only when an
   // entry has the name).
-  LookUpResult LookUp(const std::string& path,
-                      const std::function<int32_t()>& stampOf) const;
+  LookUpResult LookUp(const std::string& path, const std::function<int32_t()>& stampOf) const;
 
   // After a miss: with a remembered index (>= 0) the entry's time becomes
   // lengthText; otherwise path, its stamp taken now and lengthText are
   // appended.
-  void Bookkeep(const std::string& path, int rememberedIndex,
-                const std::string& lengthText);
+  void Bookkeep(const std::string& path, int rememberedIndex, const std::string& lengthText);
 
   // Writes "TGDate.dat", "TGName.dat", "TGTime.dat" in this order, each
   // replaced whole through the safe save. The first failure ends the save;
@@ -125,8 +123,7 @@ class PlayTimeCache {
 // "TGTime.dat" (only that file is written; its failure is ignored). The
 // date is not compared and "TGDate.dat" is not touched.
 void UpdatePlayTimeCacheAtTrackStart(const std::string& cacheDir, IniStore& ini,
-                                     const std::string& path,
-                                     const std::string& lengthText);
+                                     const std::string& path, const std::string& lengthText);
 
 // Deletes "TGTime.dat", "TGName.dat" and "TGDate.dat", in this order,
 // whatever each deletion gives.

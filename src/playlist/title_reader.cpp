@@ -42,8 +42,7 @@ class ReadOnlyFile {
   ssize_t ReadAt(off_t offset, char* buffer, size_t n) const {
     size_t done = 0;
     while (done < n) {
-      const ssize_t r = ::pread(fd_, buffer + done, n - done,
-                                offset + static_cast<off_t>(done));
+      const ssize_t r = ::pread(fd_, buffer + done, n - done, offset + static_cast<off_t>(done));
       if (r < 0 && errno == EINTR) continue;
       if (r < 0) return -1;
       if (r == 0) break;
@@ -77,7 +76,8 @@ std::string ReadMidiTitle(const std::string& path) {
     offset += got;
     // Look for FF 03 whose whole event (or the end of the file) is in the
     // window.
-    const size_t limit = atEnd ? window.size() : (window.size() > kKeep ? window.size() - kKeep : 0);
+    const size_t limit =
+        atEnd ? window.size() : (window.size() > kKeep ? window.size() - kKeep : 0);
     for (size_t i = 0; i + 1 < window.size() && i < limit; ++i) {
       if (static_cast<unsigned char>(window[i]) == 0xFF &&
           static_cast<unsigned char>(window[i + 1]) == 0x03)

@@ -42,7 +42,6 @@ std::string TrackTitleOf(const std::string& path);
 
 // The window caption: title + " - OndrelTG" when titleStyle is not 0,
 // fileName + " - OndrelTG" when it is 0.
-std::string TitleCaption(int32_t titleStyle, const std::string& title,
-                         const std::string& fileName);
+std::string TitleCaption(int32_t titleStyle, const std::string& title, const std::string& fileName);
 
 }  // namespace tg

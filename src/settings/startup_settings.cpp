@@ -9,8 +9,7 @@ namespace {
 // Reads a flag into `field`, applies the flag test (the default is also the
 // replacement) and writes the result back. `field` is set before the write,
 // so a failed write-back still leaves the value read.
-void ReadFlagWithWriteBack(IniStore& store, const char* key, int32_t def,
-                           int32_t& field) {
+void ReadFlagWithWriteBack(IniStore& store, const char* key, int32_t def, int32_t& field) {
   field = NormaliseFlag(store.ReadIniInteger(keys::kSection, key, def), def);
   store.WriteIniInteger(keys::kSection, key, field);
 }
@@ -64,8 +63,8 @@ StartupSettings RunStartupSettings(IniStore& store, uint64_t nativeWindowId) {
   return s;
 }
 
-void WriteWindowGeometry(IniStore& store, int32_t left, int32_t top,
-                         int32_t width, int32_t height) {
+void WriteWindowGeometry(IniStore& store, int32_t left, int32_t top, int32_t width,
+                         int32_t height) {
   store.WriteIniInteger(keys::kSection, keys::kWindowLeft, left);
   store.WriteIniInteger(keys::kSection, keys::kWindowTop, top);
   store.WriteIniInteger(keys::kSection, keys::kWindowWidth, width);

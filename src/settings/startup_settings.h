@@ -50,8 +50,7 @@ StartupSettings RunStartupSettings(IniStore& store, uint64_t nativeWindowId);
 
 // Shutdown: writes WindowLeft, WindowTop, WindowWidth and WindowHeight, in
 // this order. A failed write throws WriteError.
-void WriteWindowGeometry(IniStore& store, int32_t left, int32_t top,
-                         int32_t width, int32_t height);
+void WriteWindowGeometry(IniStore& store, int32_t left, int32_t top, int32_t width, int32_t height);
 
 // "AutoPlay": only the value 1 counts; the key is neither normalised nor
 // written.

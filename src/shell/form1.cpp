@@ -18,7 +18,6 @@
 #include "engine/status_line.h"
 #include "engine/track_bar.h"
 #include "platform/file_system.h"
-#include "shell/button_glyphs.h"
 #include "platform/ini_store.h"
 #include "platform/path_words.h"
 #include "playlist/play_list_builder.h"
@@ -26,6 +25,7 @@
 #include "playlist/title_reader.h"
 #include "settings/settings_file.h"
 #include "settings/startup_settings.h"
+#include "shell/button_glyphs.h"
 #include "shell/cache_folder.h"
 #include "shell/error_box_override.h"
 #include "shell/long_path_name.h"
@@ -65,8 +65,8 @@ QMenu* AddSubmenu(QMenuBar* bar, const char* name, const QString& caption) {
   return menu;
 }
 
-QToolButton* AddButton(QWidget* bar, const char* name, int left,
-                       const QString& hint, bool enabled) {
+QToolButton* AddButton(QWidget* bar, const char* name, int left, const QString& hint,
+                       bool enabled) {
   auto* button = new QToolButton(bar);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(left, 2, kButtonWidth, kButtonHeight);
@@ -86,8 +86,7 @@ QWidget* AddSpacer(QWidget* bar, const char* name, int left) {
 
 }  // namespace
 
-TForm1::TForm1(tg::MediaPort& port, QWidget* parent)
-    : QMainWindow(parent), engine_(port) {
+TForm1::TForm1(tg::MediaPort& port, QWidget* parent) : QMainWindow(parent), engine_(port) {
   InstallFontSubstitutes();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromLatin1(tg::kProductName));
@@ -137,7 +136,7 @@ TForm1::TForm1(tg::MediaPort& port, QWidget* parent)
   ui.Timer1 = Timer1;
 
   builder_ = std::make_unique<tg::PlayListBuilder>(engine_);
-  builder_->controls = {File1, List1, P1, History1, Help1,
+  builder_->controls = {File1,     List1,   P1,        History1, Help1,
                         FolderBtn, FileBtn, RepeatBtn, RandomBtn};
   openSources_ = std::make_unique<tg::OpenSources>(
       this, engine_.state,
@@ -164,9 +163,7 @@ TForm1::TForm1(tg::MediaPort& port, QWidget* parent)
   FormCreate();
 }
 
-TForm1::~TForm1() {
-  FormDestroy();
-}
+TForm1::~TForm1() { FormDestroy(); }
 
 void TForm1::InstallFontSubstitutes() {
   QFont::insertSubstitution(QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"));
@@ -195,7 +192,8 @@ void TForm1::BuildMenus() {
   P1 = AddSubmenu(MainMenu1, "P1", QStringLiteral("再生(&P)"));
   PlayMenu = AddItem(P1, "PlayMenu", QStringLiteral("再生(&P)"), QKeySequence(Qt::Key_Space));
   PauseMenu = AddItem(P1, "PauseMenu", QStringLiteral("一時停止(&O)"), QKeySequence(Qt::Key_Space));
-  StopMenu = AddItem(P1, "StopMenu", QStringLiteral("停止(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
+  StopMenu =
+      AddItem(P1, "StopMenu", QStringLiteral("停止(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
   N2 = AddSeparator(P1, "N2");
   BeforeMenu = AddItem(P1, "BeforeMenu", QStringLiteral("前の曲に戻る(&B)"));
   NextMenu = AddItem(P1, "NextMenu", QStringLiteral("次の曲に進む(&F)"));
@@ -266,10 +264,8 @@ void TForm1::BuildToolBar() {
   labelFont.setPixelSize(13);
   // IPA P Gothic sets digits wider than the designed face: narrow the
   // label's font so that a time such as "00:00/00:00" fits its 72 pixels.
-  const int designed = QFontMetrics(labelFont).horizontalAdvance(
-      QStringLiteral("00:00/00:00"));
-  if (designed > kTimeLabelWidth - 2)
-    labelFont.setStretch(100 * (kTimeLabelWidth - 2) / designed);
+  const int designed = QFontMetrics(labelFont).horizontalAdvance(QStringLiteral("00:00/00:00"));
+  if (designed > kTimeLabelWidth - 2) labelFont.setStretch(100 * (kTimeLabelWidth - 2) / designed);
   TimeLabel->setFont(labelFont);
 
   connect(PlayBtn, &QToolButton::clicked, this, &TForm1::PlayBtnClick);
@@ -279,9 +275,7 @@ void TForm1::BuildToolBar() {
   connect(NextBtn, &QToolButton::clicked, this, &TForm1::NextBtnClick);
   connect(RepeatBtn, &QToolButton::clicked, this, &TForm1::RepeatBtnClick);
   connect(RandomBtn, &QToolButton::clicked, this, &TForm1::RandomBtnClick);
-  TrackBar1->onRelease = [this] {
-    engine_.RunCommand([this] { engine_.TrackBarRelease(); });
-  };
+  TrackBar1->onRelease = [this] { engine_.RunCommand([this] { engine_.TrackBarRelease(); }); };
   TrackBar1->onEnter = [this] { TrackBar1Enter(); };
 
   ToolBar1->installEventFilter(this);
@@ -410,15 +404,33 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::PlayBtnClick() { engine_.RunCommand([this] { engine_.PlayBtnClick(); }); }
-void TForm1::PauseBtnClick() { engine_.RunCommand([this] { engine_.PauseBtnClick(); }); }
-void TForm1::StopBtnClick() { engine_.RunCommand([this] { engine_.StopBtnClick(); }); }
-void TForm1::NextBtnClick() { engine_.RunCommand([this] { engine_.NextBtnClick(); }); }
-void TForm1::BeforeBtnClick() { engine_.RunCommand([this] { engine_.BeforeBtnClick(); }); }
-void TForm1::RepeatBtnClick() { engine_.RunCommand([this] { engine_.RepeatBtnClick(); }); }
-void TForm1::RandomBtnClick() { engine_.RunCommand([this] { engine_.RandomBtnClick(); }); }
-void TForm1::Close1Click() { engine_.RunCommand([this] { engine_.Close1Click(); }); }
-void TForm1::Timer1Timer() { engine_.RunCommand([this] { engine_.Timer1Timer(); }); }
+void TForm1::PlayBtnClick() {
+  engine_.RunCommand([this] { engine_.PlayBtnClick(); });
+}
+void TForm1::PauseBtnClick() {
+  engine_.RunCommand([this] { engine_.PauseBtnClick(); });
+}
+void TForm1::StopBtnClick() {
+  engine_.RunCommand([this] { engine_.StopBtnClick(); });
+}
+void TForm1::NextBtnClick() {
+  engine_.RunCommand([this] { engine_.NextBtnClick(); });
+}
+void TForm1::BeforeBtnClick() {
+  engine_.RunCommand([this] { engine_.BeforeBtnClick(); });
+}
+void TForm1::RepeatBtnClick() {
+  engine_.RunCommand([this] { engine_.RepeatBtnClick(); });
+}
+void TForm1::RandomBtnClick() {
+  engine_.RunCommand([this] { engine_.RandomBtnClick(); });
+}
+void TForm1::Close1Click() {
+  engine_.RunCommand([this] { engine_.Close1Click(); });
+}
+void TForm1::Timer1Timer() {
+  engine_.RunCommand([this] { engine_.Timer1Timer(); });
+}
 void TForm1::TrackBar1Enter() { engine_.TrackBar1Enter(); }
 void TForm1::Exit1Click() { close(); }
 
@@ -436,7 +448,9 @@ void TForm1::OpenCommandLine(const std::string& joined) {
   openSources_->OpenDialogDir = folder;
   LoadPlayList(folder, tg::ExtractFileName(r));
 }
-void TForm1::Reload1Click() { engine_.RunCommand([this] { history_.Reload1Click(); }); }
+void TForm1::Reload1Click() {
+  engine_.RunCommand([this] { history_.Reload1Click(); });
+}
 
 void TForm1::LoadHistoryAtStart() { history_.LoadHistoryAtStart(); }
 

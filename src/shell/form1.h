@@ -30,8 +30,7 @@ class TrackBar;
 class TForm1 : public QMainWindow {
  public:
   // port: the media device (tests pass a fake).
-  explicit TForm1(tg::MediaPort& port = tg::RealMediaPort(),
-                  QWidget* parent = nullptr);
+  explicit TForm1(tg::MediaPort& port = tg::RealMediaPort(), QWidget* parent = nullptr);
   ~TForm1() override;
 
   tg::Engine& engine() { return engine_; }

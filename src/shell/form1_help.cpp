@@ -21,13 +21,14 @@ void TForm1::H1Click() {
 }
 
 void TForm1::About1Click() {
-  QMessageBox::information(this, QStringLiteral("情報"),
-                           QStringLiteral("Ondrel Tonegrove ver 1.22\n"
-                                          "\n"
-                                          "Made with Qt, FluidSynth, libmpg123, libsndfile and SDL2\n"
-                                          "Ondrel Tonegrove developers\n"
-                                          "Copyright (C) Ondrel Tonegrove developers"),
-                           QMessageBox::Ok);
+  QMessageBox::information(
+      this, QStringLiteral("情報"),
+      QStringLiteral("Ondrel Tonegrove ver 1.22\n"
+                     "\n"
+                     "Made with Qt, FluidSynth, libmpg123, libsndfile and SDL2\n"
+                     "Ondrel Tonegrove developers\n"
+                     "Copyright (C) Ondrel Tonegrove developers"),
+      QMessageBox::Ok);
 }
 
 void TForm1::Property1Click() {
@@ -38,8 +39,7 @@ void TForm1::Property1Click() {
   QDBusMessage call = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.FileManager1"),
       QStringLiteral("/org/freedesktop/FileManager1"),
-      QStringLiteral("org.freedesktop.FileManager1"),
-      QStringLiteral("ShowItemProperties"));
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItemProperties"));
   call << QStringList{QUrl::fromLocalFile(QFile::decodeName(path)).toString(QUrl::FullyEncoded)}
        << QString();
   QDBusConnection::sessionBus().call(call, QDBus::NoBlock);

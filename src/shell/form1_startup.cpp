@@ -103,8 +103,8 @@ void TForm1::ApplyStartupSettings() {
 
 void TForm1::SetButtonsFlat(int32_t style) {
   const bool flat = style == 1;
-  for (QToolButton* b : {FolderBtn, FileBtn, PlayBtn, PauseBtn, StopBtn, BeforeBtn,
-                         NextBtn, RepeatBtn, RandomBtn})
+  for (QToolButton* b :
+       {FolderBtn, FileBtn, PlayBtn, PauseBtn, StopBtn, BeforeBtn, NextBtn, RepeatBtn, RandomBtn})
     b->setAutoRaise(flat);
 }
 

@@ -54,13 +54,16 @@ OpenSources::OpenSources(QMainWindow* window, PlayerState& state,
     QFileDialog dialog(window_);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (initDir.size() >= 2) dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(initDir)));
+    if (initDir.size() >= 2)
+      dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(initDir)));
     dialog.adjustSize();
     if (QScreen* screen = window_->screen()) {
       const QRect s = screen->geometry();
-      dialog.move(s.x() + (s.width() - dialog.width()) / 2, s.y() + (s.height() - dialog.height()) / 2);
+      dialog.move(s.x() + (s.width() - dialog.width()) / 2,
+                  s.y() + (s.height() - dialog.height()) / 2);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+      return std::string();
     return PathOf(dialog.selectedFiles().first());
   };
   BrowseFile = [this](const std::string& initDir) {
@@ -68,8 +71,10 @@ OpenSources::OpenSources(QMainWindow* window, PlayerState& state,
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(OpenDialogFilters());
-    if (!initDir.empty()) dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(initDir)));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+    if (!initDir.empty())
+      dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(initDir)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+      return std::string();
     return PathOf(dialog.selectedFiles().first());
   };
   BringMainToFront = [this] {

@@ -26,8 +26,7 @@ QString ToQt(const std::string& path) { return QFile::decodeName(QByteArray::fro
 bool PeerIsUs(qintptr fd) {
   struct ucred cred {};
   socklen_t len = sizeof cred;
-  if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
-    return false;
+  if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
   return len == sizeof cred && cred.uid == ::getuid();
 }
 
@@ -54,14 +53,12 @@ std::string UserRuntimeFolder(const std::string& tmpRoot) {
   // Someone else may have made it first: accept only our own real folder,
   // and keep it closed to others.
   struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid)
-    return {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid) return {};
   if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) return {};
   return dir + "/";
 }
 
-SingleInstance::SingleInstance(std::string baseFolder, QObject* parent)
-    : QObject(parent) {
+SingleInstance::SingleInstance(std::string baseFolder, QObject* parent) : QObject(parent) {
   if (baseFolder.empty()) baseFolder = UserRuntimeFolder();
   if (baseFolder.empty()) return;
   if (baseFolder.back() != '/') baseFolder += '/';

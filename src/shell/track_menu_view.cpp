@@ -231,8 +231,7 @@ bool TrackMenuView::eventFilter(QObject* watched, QEvent* event) {
       case Qt::Key_PageUp:
       case Qt::Key_PageDown:
       case Qt::Key_Return:
-      case Qt::Key_Enter:
-      {
+      case Qt::Key_Enter: {
         forwarding_ = true;
         QCoreApplication::sendEvent(list_, event);
         forwarding_ = false;

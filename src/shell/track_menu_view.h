@@ -42,12 +42,10 @@ class TrackItemDelegate : public QStyledItemDelegate {
   TrackItemDelegate(QMenu* menu, QObject* parent);
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
-  QSize sizeHint(const QStyleOptionViewItem& option,
-                 const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
-  void InitMenuOption(class QStyleOptionMenuItem* option,
-                      const QModelIndex& index) const;
+  void InitMenuOption(class QStyleOptionMenuItem* option, const QModelIndex& index) const;
   QMenu* menu_;
 };
 

@@ -20,10 +20,8 @@ struct PlayFromCase {
 };
 
 TEST(PlayFrom, ChoosesPlainOrFromForm) {
-  const Commands fromZero = {"status midifile time format",
-                             "set midifile time format milliseconds",
-                             "play midifile from 0",
-                             "set midifile time format milliseconds"};
+  const Commands fromZero = {"status midifile time format", "set midifile time format milliseconds",
+                             "play midifile from 0", "set midifile time format milliseconds"};
   const std::vector<PlayFromCase> cases = {
       {Fresh, 0, 0, {"play midifile"}, 777},
       {Stopped, 0, 0, {"play midifile"}, 777},
@@ -31,7 +29,9 @@ TEST(PlayFrom, ChoosesPlainOrFromForm) {
       {Paused, 0, 0, fromZero, 0},
       {Playing, 1, 0, fromZero, 0},
       {Fresh, 1, 0, fromZero, 0},
-      {Playing, 0, 95000,
+      {Playing,
+       0,
+       95000,
        {"status midifile time format", "set midifile time format milliseconds",
         "play midifile from 95000", "set midifile time format milliseconds"},
        95000},
@@ -70,10 +70,9 @@ TEST(MciCommands, QueriesPassTheReplyBufferAndCommandsNone) {
   FakeMediaPort device;
   device.TimeFormat("milliseconds").Length("185000");
   EXPECT_EQ(MeasureOpenTrack(device), "185000");
-  EXPECT_EQ(device.Log(), (Commands{"status midifile time format",
-                                    "set midifile time format milliseconds",
-                                    "status midifile length",
-                                    "set midifile time format milliseconds"}));
+  EXPECT_EQ(device.Log(),
+            (Commands{"status midifile time format", "set midifile time format milliseconds",
+                      "status midifile length", "set midifile time format milliseconds"}));
   EXPECT_EQ(device.ReplySizes(), (std::vector<unsigned>{512, 0, 512, 0}));
 }
 

@@ -58,7 +58,8 @@ TEST_F(PlayerTest, TitlesInShiftJisAreShownDecoded) {
 }
 
 TEST_F(PlayerTest, TheWindowReadsTheMidiTrackName) {
-  app.write("My Music/song.mid", std::string("MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x0d\0\xff\x03\x05Intro", 32));
+  app.write("My Music/song.mid",
+            std::string("MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x0d\0\xff\x03\x05Intro", 32));
   LoadList({{app.file("My Music/song.mid"), "1000"}});
   StartTrack(0);
   EXPECT_EQ(form->windowTitle(), "Intro - OndrelTG");

@@ -1,12 +1,12 @@
 #pragma once
 // A main window on the scripted fake device in a temporary program folder,
 // with a play list loaded the way the list builder leaves it.
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
-#include <gtest/gtest.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,9 +30,7 @@ class PlayerTest : public ::testing::Test {
   void SetUp() override {
     device.TimeFormat("milliseconds");
     form = std::make_unique<TForm1>(device);
-    engine().hooks.ShowError = [this](const std::string& text) {
-      errors.push_back(text);
-    };
+    engine().hooks.ShowError = [this](const std::string& text) { errors.push_back(text); };
     // The engine on its own: the history steps succeed and never move on.
     engine().hooks.UpdateHistoryEntry = [] { return true; };
     engine().hooks.AdvanceHistory = nullptr;
@@ -49,8 +47,7 @@ class PlayerTest : public ::testing::Test {
   PlayerState& st() { return form->engine().state; }
 
   // Creates a track file under app/folder and returns its full path.
-  std::string MakeTrack(const std::string& name,
-                        const std::string& folder = "My Music/") {
+  std::string MakeTrack(const std::string& name, const std::string& folder = "My Music/") {
     app.write(folder + name, "track");
     return app.file(folder + name);
   }
@@ -61,8 +58,7 @@ class PlayerTest : public ::testing::Test {
     for (size_t i = 0; i < tracks.size(); ++i) {
       st().TrackList.Add(tracks[i].first);
       st().LengthList.Add(tracks[i].second);
-      engine().AddPlayFileItem(static_cast<int>(i),
-                               QString::fromStdString(tracks[i].first));
+      engine().AddPlayFileItem(static_cast<int>(i), QString::fromStdString(tracks[i].first));
     }
     form->TrackBar1->setEnabled(true);
     form->Close1->setEnabled(true);

@@ -59,11 +59,10 @@ TEST_F(PlayerTest, StartingAnUnmeasuredTrackMeasuresItOnOpening) {
   st().CurrentIndex = 0;
   EXPECT_TRUE(engine().StartCurrentTrack());
 
-  EXPECT_EQ(device.Log(), (Commands{OpenOf(a), "status midifile time format",
-                                    "set midifile time format milliseconds",
-                                    "status midifile length",
-                                    "set midifile time format milliseconds",
-                                    "play midifile"}));
+  EXPECT_EQ(device.Log(),
+            (Commands{OpenOf(a), "status midifile time format",
+                      "set midifile time format milliseconds", "status midifile length",
+                      "set midifile time format milliseconds", "play midifile"}));
   EXPECT_EQ(st().LengthList[0], "4000");
   EXPECT_EQ(engine().PlayFileItem(0)->text(), "a b.mid　00:04");
   EXPECT_EQ(form->TrackBar1->maximum(), 4000);
@@ -109,7 +108,8 @@ TEST_F(PlayerTest, PickingATrackWhileAnotherPlaysSwitchesTracks) {
 
   form->List1->actions().at(1)->trigger();
 
-  EXPECT_EQ(device.Log(), (Commands{"stop midifile", "close midifile", OpenOf(b), "play midifile"}));
+  EXPECT_EQ(device.Log(),
+            (Commands{"stop midifile", "close midifile", OpenOf(b), "play midifile"}));
   EXPECT_EQ(st().CurrentIndex, 1);
   EXPECT_TRUE(engine().PlayFileItem(1)->isChecked());
   EXPECT_FALSE(engine().PlayFileItem(0)->isChecked());
@@ -164,7 +164,8 @@ TEST_F(PlayerTest, ClosingTheListWhilePausedClosesTheDeviceAndResetsTheWindow) {
   EXPECT_EQ(form->TrackBar1->Position(), 0);
   EXPECT_FALSE(form->TrackBar1->isEnabled());
   EXPECT_FALSE(form->Timer1->isActive());
-  for (QToolButton* b : {form->PlayBtn, form->PauseBtn, form->StopBtn, form->BeforeBtn, form->NextBtn})
+  for (QToolButton* b :
+       {form->PlayBtn, form->PauseBtn, form->StopBtn, form->BeforeBtn, form->NextBtn})
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
   for (QAction* m : {form->PlayMenu, form->PauseMenu, form->StopMenu, form->BeforeMenu,
                      form->NextMenu, form->Close1, form->Property1})
@@ -206,8 +207,8 @@ TEST_F(PlayerTest, ClosingTheListFreesItsItemsAndTheNextListIsExclusiveAgain) {
   ASSERT_NE(engine().ui.List1Group, nullptr);
   EXPECT_TRUE(engine().ui.List1Group->actions().isEmpty());
 
-  LoadList({{MakeTrack("c.mid"), "1000"}, {MakeTrack("d.mid"), "2000"},
-            {MakeTrack("e.mid"), "3000"}});
+  LoadList(
+      {{MakeTrack("c.mid"), "1000"}, {MakeTrack("d.mid"), "2000"}, {MakeTrack("e.mid"), "3000"}});
   ASSERT_EQ(form->List1->actions().size(), 3);
   EXPECT_EQ(engine().ui.List1Group->actions().size(), 3);
   EXPECT_TRUE(engine().ui.List1Group->isExclusive());

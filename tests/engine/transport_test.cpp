@@ -131,12 +131,14 @@ TEST_F(PlayerTest, NextWrapsAndPassesOverMissingFiles) {
   std::filesystem::remove(paths[1]);
 
   form->NextBtnClick();
-  EXPECT_EQ(device.Log(), (Commands{"stop midifile", "close midifile", OpenOf(paths[2]), "play midifile"}));
+  EXPECT_EQ(device.Log(),
+            (Commands{"stop midifile", "close midifile", OpenOf(paths[2]), "play midifile"}));
   EXPECT_EQ(st().CurrentIndex, 2);
 
   device.ClearLog();
   form->NextBtnClick();  // the end of the list: the first track again
-  EXPECT_EQ(device.Log(), (Commands{"stop midifile", "close midifile", OpenOf(paths[0]), "play midifile"}));
+  EXPECT_EQ(device.Log(),
+            (Commands{"stop midifile", "close midifile", OpenOf(paths[0]), "play midifile"}));
   EXPECT_EQ(st().CurrentIndex, 0);
   EXPECT_EQ(st().NextBusy, 0);
   EXPECT_TRUE(errors.empty());
@@ -159,18 +161,25 @@ TEST_F(PlayerTest, NextAtTheEndMovesToTheNextHistoryFolder) {
   StartTrack(1);
   app.write("Ondrel.ini", "[OndrelTG]\r\nMoveHistory=1\r\n");
   int advanced = 0;
-  engine().hooks.AdvanceHistory = [&] { ++advanced; return true; };
+  engine().hooks.AdvanceHistory = [&] {
+    ++advanced;
+    return true;
+  };
 
   form->NextBtnClick();
   EXPECT_EQ(advanced, 1);
   EXPECT_TRUE(device.Log().empty());  // the new folder's build starts its track
 
   // A history of one folder changes nothing: the list starts again.
-  engine().hooks.AdvanceHistory = [&] { ++advanced; return false; };
+  engine().hooks.AdvanceHistory = [&] {
+    ++advanced;
+    return false;
+  };
   st().CurrentIndex = 1;
   form->NextBtnClick();
   EXPECT_EQ(advanced, 2);
-  EXPECT_EQ(device.Log(), (Commands{"stop midifile", "close midifile", OpenOf(paths[0]), "play midifile"}));
+  EXPECT_EQ(device.Log(),
+            (Commands{"stop midifile", "close midifile", OpenOf(paths[0]), "play midifile"}));
 }
 
 TEST_F(PlayerTest, PreviousWrapsToTheLastAndClosesWhenItIsMissing) {
@@ -178,7 +187,8 @@ TEST_F(PlayerTest, PreviousWrapsToTheLastAndClosesWhenItIsMissing) {
   StartTrack(0);
   form->BeforeBtnClick();
   EXPECT_EQ(st().CurrentIndex, 2);
-  EXPECT_EQ(device.Log(), (Commands{"stop midifile", "close midifile", OpenOf(paths[2]), "play midifile"}));
+  EXPECT_EQ(device.Log(),
+            (Commands{"stop midifile", "close midifile", OpenOf(paths[2]), "play midifile"}));
 
   // The middle track is passed over, with the message loop let run each pass.
   std::filesystem::remove(paths[1]);
@@ -209,14 +219,15 @@ TEST_F(PlayerTest, ASecondNextDuringTheFirstIsDropped) {
   form->NextBtnClick();
   EXPECT_EQ(inner, 1);
   EXPECT_EQ(st().CurrentIndex, 1);
-  EXPECT_EQ(device.Log(), (Commands{"stop midifile", "close midifile", OpenOf(paths[1]), "play midifile"}));
+  EXPECT_EQ(device.Log(),
+            (Commands{"stop midifile", "close midifile", OpenOf(paths[1]), "play midifile"}));
   EXPECT_EQ(st().NextBusy, 0);
   // A previous command during a next is not blocked.
   duringMessages = [&] {
     duringMessages = nullptr;
     form->BeforeBtnClick();
   };
-  form->NextBtnClick();  // starts track 2, and inside its play command...
+  form->NextBtnClick();             // starts track 2, and inside its play command...
   EXPECT_EQ(st().CurrentIndex, 1);  // ...the previous command went back to track 1
   EXPECT_EQ(st().PlayState, Playing);
 }
@@ -260,7 +271,8 @@ TEST_F(PlayerTest, RandomOrderIsAPermutationAndStatusCountsPositions) {
   EXPECT_EQ(QSet<int32_t>(order.begin(), order.end()), (QSet<int32_t>{0, 1, 2, 3, 4}));
   EXPECT_EQ(st().ShufflePos, 0);
   EXPECT_EQ(st().CurrentIndex, order[0]);
-  EXPECT_EQ(device.Log(), (Commands{"stop midifile", "close midifile", OpenOf(paths[order[0]]), "play midifile"}));
+  EXPECT_EQ(device.Log(), (Commands{"stop midifile", "close midifile", OpenOf(paths[order[0]]),
+                                    "play midifile"}));
   EXPECT_EQ(StatusText(), "My Musicを再生中 (1/5)");
 
   for (int pos = 1; pos < 5; ++pos) {

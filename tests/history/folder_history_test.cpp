@@ -105,7 +105,7 @@ TEST_F(HistoryTest, TrackStartUpdatesTheEntryInPlace) {
   const std::string f = MakeFolder("F/", {"01.mid", "02.mid", "03.mid"});
   WriteHistory({"/a/1.mid", f + "01.mid", "/b/1.mid"});
   st().CurrentIndex = 0;
-  history().LoadPlayList(f, "");  // a build moves it to the top
+  history().LoadPlayList(f, "");                         // a build moves it to the top
   WriteHistory({"/a/1.mid", f + "01.mid", "/b/1.mid"});  // changed meanwhile
 
   form->NextBtnClick();
@@ -356,7 +356,8 @@ TEST_F(HistoryTest, StartUpLoadsTheHistoryFileIntoTheMenu) {
   EXPECT_EQ(menu[3], "HistoryPlay3|3|/d/");
 
   // Line ends of every kind, and the text ends at a NUL.
-  app.write("Cache/TGHistory.dat", std::string("/a/1.mid\r/b/2.mid\n/c/3.mid\r\n/d/4.mid\0/e.mid", 43));
+  app.write("Cache/TGHistory.dat",
+            std::string("/a/1.mid\r/b/2.mid\n/c/3.mid\r\n/d/4.mid\0/e.mid", 43));
   TForm1 third(device);
   EXPECT_EQ(third.state().HistoryList.Items(),
             (std::vector<std::string>{"/a/1.mid", "/b/2.mid", "/c/3.mid", "/d/4.mid"}));

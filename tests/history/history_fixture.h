@@ -109,8 +109,8 @@ class HistoryTest : public PlayerTest {
   static std::vector<std::string> MenuOf(TForm1& f) {
     std::vector<std::string> out;
     for (QAction* a : f.History1->actions())
-      out.push_back(a->objectName().toStdString() + "|" + std::to_string(a->data().toInt()) +
-                    "|" + a->text().toStdString());
+      out.push_back(a->objectName().toStdString() + "|" + std::to_string(a->data().toInt()) + "|" +
+                    a->text().toStdString());
     return out;
   }
 
@@ -118,8 +118,7 @@ class HistoryTest : public PlayerTest {
   static std::vector<std::string> MenuFor(const std::vector<std::string>& entries) {
     std::vector<std::string> out;
     for (size_t i = 0; i < entries.size(); ++i)
-      out.push_back("HistoryPlay" + std::to_string(i) + "|" + std::to_string(i) + "|" +
-                    entries[i]);
+      out.push_back("HistoryPlay" + std::to_string(i) + "|" + std::to_string(i) + "|" + entries[i]);
     return out;
   }
 

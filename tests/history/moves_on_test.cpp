@@ -1,13 +1,13 @@
 // The built program, started on a folder with "MoveHistory" 1 and a
 // history of two folders, plays the folder through and moves on to the
 // other one by itself.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -56,15 +56,13 @@ TEST(MovesOnTest, ProgramPlaysAFolderThroughAndMovesOnToTheNextHistoryFolder) {
   std::vector<Seen> seen;
   const Seen last{{b + "b1.wav", a + "a1.wav"}, b + "b1.wav"};
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-  while (std::chrono::steady_clock::now() < deadline &&
-         program.state() == QProcess::Running) {
+  while (std::chrono::steady_clock::now() < deadline && program.state() == QProcess::Running) {
     Seen now;
     StringList history;
     if (FileExists(app.file("Cache/TGHistory.dat")))
       history.LoadFromFile(app.file("Cache/TGHistory.dat"));
     now.history = history.Items();
-    now.reloadFile =
-        IniStore(app.file("Ondrel.ini")).ReadIniString("OndrelTG", "ReloadFile", "");
+    now.reloadFile = IniStore(app.file("Ondrel.ini")).ReadIniString("OndrelTG", "ReloadFile", "");
     if (seen.empty() || !(seen.back() == now)) seen.push_back(now);
     if (now == last) break;
     program.waitForFinished(50);

@@ -1,9 +1,9 @@
 // The folder history as the main window wires it to the list builder and
 // the transport commands, on the scripted device.
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,15 +29,11 @@ class WiredHistoryTest : public ::testing::Test {
 
   void Start() {
     form = std::make_unique<TForm1>(device);
-    form->engine().hooks.ShowError = [this](const std::string& text) {
-      errors.push_back(text);
-    };
+    form->engine().hooks.ShowError = [this](const std::string& text) { errors.push_back(text); };
     form->engine().hooks.ProcessMessages = [] {};
   }
 
-  std::vector<std::string> History() {
-    return SplitTextLines(app.read("Cache/TGHistory.dat"));
-  }
+  std::vector<std::string> History() { return SplitTextLines(app.read("Cache/TGHistory.dat")); }
   std::string Current() { return form->engine().CurrentTrack(); }
 
   TempAppDir app;

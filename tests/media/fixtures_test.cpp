@@ -15,7 +15,11 @@ namespace {
 
 TEST(MediaFixtures, WavHeaderMatchesRequest) {
   TempAppDir dir;
-  struct Case { int ms, rate, ch, bits; bool fl; int format; };
+  struct Case {
+    int ms, rate, ch, bits;
+    bool fl;
+    int format;
+  };
   const Case cases[] = {{250, 44100, 2, 16, false, SF_FORMAT_PCM_16},
                         {100, 22050, 1, 8, false, SF_FORMAT_PCM_U8},
                         {100, 48000, 2, 24, false, SF_FORMAT_PCM_24},
@@ -39,8 +43,9 @@ TEST(MediaFixtures, WavHeaderMatchesRequest) {
 }
 
 double MidoLengthMs(const std::string& path) {
-  const std::string cmd = "/usr/bin/python3 -c \"import mido,sys; print(mido.MidiFile(sys.argv[1]).length*1000)\" '" +
-                          path + "'";
+  const std::string cmd =
+      "/usr/bin/python3 -c \"import mido,sys; print(mido.MidiFile(sys.argv[1]).length*1000)\" '" +
+      path + "'";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return -1;
   double v = -1;

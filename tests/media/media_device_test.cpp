@@ -48,10 +48,21 @@ TEST_F(MediaDevice, CommandsAndReplies) {
   EXPECT_EQ(MciQuery("status midifile length"), "2000");
 
   // Failed queries and unknown texts: nonzero, reply cleared, no crash.
-  const char* bad[] = {"status midifile colour", "status midifile", "status other mode", "frobnicate midifile",
-                       "play midifile from", "play midifile from -5", "play midifile from 12x",
-                       "play midifile from 2001", "play midifile to 5", "pause midifile now", "close", "",
-                       "set midifile audio all off", "open", "open \"unterminated"};
+  const char* bad[] = {"status midifile colour",
+                       "status midifile",
+                       "status other mode",
+                       "frobnicate midifile",
+                       "play midifile from",
+                       "play midifile from -5",
+                       "play midifile from 12x",
+                       "play midifile from 2001",
+                       "play midifile to 5",
+                       "pause midifile now",
+                       "close",
+                       "",
+                       "set midifile audio all off",
+                       "open",
+                       "open \"unterminated"};
   for (const char* text : bad) {
     EXPECT_NE(Mci(text, &reply), 0) << text;
     EXPECT_EQ(reply, "") << text;
@@ -162,7 +173,8 @@ TEST_F(MediaDevice, BadInputFailsFast) {
   std::string garbage(300000, '\0');
   for (char& c : garbage) c = char(rng() & 0x7F);  // never a frame sync
   add("garbage", "garbage.mp3", garbage);
-  add("ID3 then garbage", "id3.mp3", std::string("ID3\x03\0\0\0\0\0\x10", 10) + std::string(16, '\0') + garbage);
+  add("ID3 then garbage", "id3.mp3",
+      std::string("ID3\x03\0\0\0\0\0\x10", 10) + std::string(16, '\0') + garbage);
   std::string headerOnly;
   ASSERT_TRUE(WriteWav(dir.file("h.wav"), 0));
   add("WAV with only a header", "h2.wav", dir.read("h.wav"));
@@ -224,7 +236,8 @@ TEST(MediaDeviceDeathTest, MidiWithoutSoundFont) {
       {
         unsetenv("ONDREL_SOUNDFONT");
         media::SetSoundFontSearchForTesting({path + ".none.sf2"}, path + ".nofolder");
-        const bool failed = Mci("open " + path + " alias m") != 0 && Mci("open " + path + " alias m") != 0;
+        const bool failed =
+            Mci("open " + path + " alias m") != 0 && Mci("open " + path + " alias m") != 0;
         std::exit(failed ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "no General MIDI soundfont found .*none.sf2");

@@ -87,18 +87,21 @@ Samples DecodeWav(const std::string& path, int64_t from) {
 Samples DecodeMp3(const std::string& path, int64_t from) {
   mpg123_init();
   mpg123_handle* mh = mpg123_new(nullptr, nullptr);
-  mpg123_param(mh, MPG123_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | MPG123_QUIET, 0);
+  mpg123_param(mh, MPG123_FLAGS,
+               MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | MPG123_QUIET, 0);
   Samples all;
   if (mpg123_open(mh, path.c_str()) == MPG123_OK) {
     float buf[4096];
     size_t got;
     int rc;
-    while ((rc = mpg123_read(mh, buf, sizeof buf, &got)) == MPG123_OK || rc == MPG123_NEW_FORMAT || got)
+    while ((rc = mpg123_read(mh, buf, sizeof buf, &got)) == MPG123_OK || rc == MPG123_NEW_FORMAT ||
+           got)
       all.insert(all.end(), buf, buf + got / sizeof(float));
     mpg123_close(mh);
   }
   mpg123_delete(mh);
-  all.erase(all.begin(), all.begin() + std::min<ptrdiff_t>(ptrdiff_t(2 * from), ptrdiff_t(all.size())));
+  all.erase(all.begin(),
+            all.begin() + std::min<ptrdiff_t>(ptrdiff_t(2 * from), ptrdiff_t(all.size())));
   return all;
 }
 

@@ -25,7 +25,8 @@ int64_t LengthOf(const std::string& path) {
 int64_t DecodedFrames(const std::string& path, long* rateOut = nullptr) {
   mpg123_init();
   mpg123_handle* mh = mpg123_new(nullptr, nullptr);
-  mpg123_param(mh, MPG123_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | MPG123_QUIET, 0);
+  mpg123_param(mh, MPG123_FLAGS,
+               MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | MPG123_QUIET, 0);
   int64_t frames = -1;
   if (mpg123_open(mh, path.c_str()) == MPG123_OK) {
     long rate;
@@ -36,7 +37,8 @@ int64_t DecodedFrames(const std::string& path, long* rateOut = nullptr) {
     unsigned char buf[16384];
     size_t got;
     int rc;
-    while ((rc = mpg123_read(mh, buf, sizeof buf, &got)) == MPG123_OK || rc == MPG123_NEW_FORMAT || got)
+    while ((rc = mpg123_read(mh, buf, sizeof buf, &got)) == MPG123_OK || rc == MPG123_NEW_FORMAT ||
+           got)
       frames += int64_t(got / (size_t(ch) * 4));
     mpg123_close(mh);
   }
@@ -65,10 +67,10 @@ TEST(MediaLength, Midi) {
   fineDivision.tempos = {{0, 500001}, {1, 499999}, {12345, 333333}};
   fineDivision.notes = {{0, 20000, 40}};
   const std::pair<const char*, MidiSpec> cases[] = {{"format 0", plain},
-                                                     {"format 1, tempo changes, SysEx", changes},
-                                                     {"tempo track ends last", tempoTrackLast},
-                                                     {"format 0 with tempo changes", format0Changes},
-                                                     {"division 960", fineDivision}};
+                                                    {"format 1, tempo changes, SysEx", changes},
+                                                    {"tempo track ends last", tempoTrackLast},
+                                                    {"format 0 with tempo changes", format0Changes},
+                                                    {"division 960", fineDivision}};
   for (const auto& [what, spec] : cases) {
     SCOPED_TRACE(what);
     ASSERT_TRUE(WriteMidi(dir.file("a.mid"), spec));
@@ -82,9 +84,13 @@ TEST(MediaLength, Midi) {
 
 TEST(MediaLength, Wav) {
   TempAppDir dir;
-  struct Case { int ms, rate, channels, bits; bool isFloat; };
-  const Case cases[] = {{1000, 44100, 2, 16, false}, {333, 22050, 1, 16, false}, {250, 8000, 1, 8, false},
-                        {777, 48000, 2, 24, false},  {500, 96000, 2, 32, true},  {123, 11025, 2, 32, false}};
+  struct Case {
+    int ms, rate, channels, bits;
+    bool isFloat;
+  };
+  const Case cases[] = {{1000, 44100, 2, 16, false}, {333, 22050, 1, 16, false},
+                        {250, 8000, 1, 8, false},    {777, 48000, 2, 24, false},
+                        {500, 96000, 2, 32, true},   {123, 11025, 2, 32, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.ms << " ms " << c.rate << " Hz " << c.bits << " bits");
     ASSERT_TRUE(WriteWav(dir.file("a.wav"), c.ms, c.rate, c.channels, c.bits, c.isFloat));
@@ -109,7 +115,11 @@ TEST(MediaLength, Mp3) {
       {"VBR without tag", {"-t", "-V", "4"}, 44100, 2, false},
       {"VBR 22.05 kHz mono", {"-V", "6"}, 22050, 1, true},
       {"VBR 48 kHz without tag", {"-t", "-V", "2"}, 48000, 2, false},
-      {"ID3v2 and ID3v1", {"-b", "96", "--add-id3v2", "--pad-id3v2-size", "5000", "--tt", "t"}, 44100, 2, true},
+      {"ID3v2 and ID3v1",
+       {"-b", "96", "--add-id3v2", "--pad-id3v2-size", "5000", "--tt", "t"},
+       44100,
+       2,
+       true},
       {"ID3v1 only, VBR", {"-V", "5", "--id3v1-only", "--tt", "t"}, 32000, 2, true},
   };
   for (const Case& c : cases) {
@@ -128,7 +138,8 @@ TEST(MediaLength, Mp3) {
   // A tagged file cut short: the tag no longer agrees with the size, so the
   // frames are counted.
   ASSERT_TRUE(MakeMp3(dir.file("b.mp3"), 3000, {"-V", "4"}));
-  std::filesystem::resize_file(dir.file("b.mp3"), std::filesystem::file_size(dir.file("b.mp3")) / 2);
+  std::filesystem::resize_file(dir.file("b.mp3"),
+                               std::filesystem::file_size(dir.file("b.mp3")) / 2);
   long rate = 0;
   const int64_t decoded = DecodedFrames(dir.file("b.mp3"), &rate);
   const int64_t got = LengthOf(dir.file("b.mp3"));

@@ -1,9 +1,9 @@
 #include "media/media_test_env.h"
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
-#include <unistd.h>
 
 namespace tg::test {
 
@@ -34,7 +34,8 @@ int WaitForMode(const std::string& alias, const std::string& mode, int timeoutMs
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     const int waited = int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now() - start).count());
+                               std::chrono::steady_clock::now() - start)
+                               .count());
     if (MciQuery("status " + alias + " mode") == mode) return waited;
     if (waited > timeoutMs) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -1,11 +1,11 @@
 #pragma once
 // Runs a step in a forked child, for tests that need process-wide limits
 // (a file size limit standing in for a full disk) or another user.
-#include <csignal>
-#include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <functional>
 
 namespace tg::test {
 

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <string>
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/stamp_prefetch.h"
@@ -80,8 +80,8 @@ TEST(FileAgeDos, FolderFileAgesAgreesWithSinglePaths) {
   ASSERT_EQ(::symlink("nowhere", dir.file("music/dangling.mid").c_str()), 0);
   const std::string folder = dir.file("music/");
   const std::string names[] = {
-      "t.mid", "sub", "sub/inner.mid", "missing.mid", "link.mid", "linkdir", "dangling.mid",
-      "", "t.mid/", "../other.mid", "/t.mid",
+      "t.mid",        "sub", "sub/inner.mid", "missing.mid",  "link.mid", "linkdir",
+      "dangling.mid", "",    "t.mid/",        "../other.mid", "/t.mid",
   };
   const FolderFileAges ages(folder);
   const FolderFileAges noSlash(dir.file("music"));
@@ -141,9 +141,12 @@ TEST(FileSystem, ListsOneFolderWithKinds) {
   std::vector<std::pair<std::string, EntryKind>> got;
   for (const auto& e : entries) got.emplace_back(e.name, e.kind);
   const std::vector<std::pair<std::string, EntryKind>> expected = {
-      {"a.mid", EntryKind::RegularFile},   {"dangling.mp3", EntryKind::Other},
-      {"fifo.mp3", EntryKind::Other},      {"link.mid", EntryKind::RegularFile},
-      {"linkdir", EntryKind::Directory},   {"sub", EntryKind::Directory},
+      {"a.mid", EntryKind::RegularFile},
+      {"dangling.mp3", EntryKind::Other},
+      {"fifo.mp3", EntryKind::Other},
+      {"link.mid", EntryKind::RegularFile},
+      {"linkdir", EntryKind::Directory},
+      {"sub", EntryKind::Directory},
       {"\xff\x82\xa0.wav", EntryKind::RegularFile},
   };
   EXPECT_EQ(got, expected);
@@ -153,8 +156,7 @@ TEST(FileSystem, ListsOneFolderWithKinds) {
   EXPECT_TRUE(entries.empty());
   EXPECT_FALSE(ListFolder(dir.file("a.mid"), entries));
   // QTemporaryDir cannot remove a name that is not valid UTF-8.
-  for (const char* name : {"\xff\x82\xa0.wav"})
-    ::unlink(dir.file(name).c_str());
+  for (const char* name : {"\xff\x82\xa0.wav"}) ::unlink(dir.file(name).c_str());
 }
 
 TEST(FileSystem, ExistenceAndChanges) {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <map>
 #include <random>
-#include <sys/stat.h>
 
 #include "child_process.h"
 #include "platform/file_system.h"
@@ -91,10 +91,10 @@ TEST(IniStore, ReadsValues) {
     int32_t expected;
   };
   const IntCase ints[] = {
-      {kSection, "StepTime", 16},     {kSection, "STEPTIME", 16}, {"ONDRELTG", "TitleStyle", 16},
-      {kSection, "Garbage", -3},      {kSection, "Empty", -3},    {kSection, "Missing", -3},
-      {kSection, "Twice", 1},         {kSection, "Commented", -3}, {kSection, "TopLevel", -3},
-      {"Other", "StepTime", 42},      {"Nowhere", "StepTime", -3}, {"Later", "late", 1},
+      {kSection, "StepTime", 16}, {kSection, "STEPTIME", 16},  {"ONDRELTG", "TitleStyle", 16},
+      {kSection, "Garbage", -3},  {kSection, "Empty", -3},     {kSection, "Missing", -3},
+      {kSection, "Twice", 1},     {kSection, "Commented", -3}, {kSection, "TopLevel", -3},
+      {"Other", "StepTime", 42},  {"Nowhere", "StepTime", -3}, {"Later", "late", 1},
       {kSection, "Late", -3},
   };
   for (const auto& c : ints) {

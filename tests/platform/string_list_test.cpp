@@ -33,11 +33,27 @@ TEST(CompareText, CaseIgnoredThenBytes) {
 }
 
 TEST(StringList, SortedOrderOfMixedNames) {
-  const Lines input = {"b.mid", "\xe6\xbc\xa2.mid" /* 漢 */, "A.mid", "Z.mid",
-                       "\xe3\x82\xa2.mid" /* ア */, "a.mid", "1.mid",
-                       "\xe3\x81\x82.mid" /* あ */, "10.mid", "2.mid", "_x.mid"};
-  const Lines expected = {"_x.mid", "1.mid", "10.mid", "2.mid", "A.mid", "a.mid", "b.mid",
-                          "Z.mid", "\xe3\x81\x82.mid", "\xe3\x82\xa2.mid",
+  const Lines input = {"b.mid",
+                       "\xe6\xbc\xa2.mid" /* 漢 */,
+                       "A.mid",
+                       "Z.mid",
+                       "\xe3\x82\xa2.mid" /* ア */,
+                       "a.mid",
+                       "1.mid",
+                       "\xe3\x81\x82.mid" /* あ */,
+                       "10.mid",
+                       "2.mid",
+                       "_x.mid"};
+  const Lines expected = {"_x.mid",
+                          "1.mid",
+                          "10.mid",
+                          "2.mid",
+                          "A.mid",
+                          "a.mid",
+                          "b.mid",
+                          "Z.mid",
+                          "\xe3\x81\x82.mid",
+                          "\xe3\x82\xa2.mid",
                           "\xe6\xbc\xa2.mid"};
   EXPECT_EQ(SortedOf(input).Items(), expected);
   // The order does not depend on the order of adding.
@@ -89,9 +105,8 @@ TEST(StringList, FindAndIndexOf) {
     int index;
   };
   for (const Case c : {Case{"Alpha", true, 0}, Case{"alpha", true, 1}, Case{"ALPHA", false, 0},
-                       Case{"charlie", true, 3}, Case{"Charlie", false, 3},
-                       Case{"delta", true, 4}, Case{"echo", false, 5}, Case{"", false, 0},
-                       Case{"b", false, 2}}) {
+                       Case{"charlie", true, 3}, Case{"Charlie", false, 3}, Case{"delta", true, 4},
+                       Case{"echo", false, 5}, Case{"", false, 0}, Case{"b", false, 2}}) {
     SCOPED_TRACE(c.key);
     int index = -7;
     EXPECT_EQ(list.Find(c.key, index), c.found);
@@ -191,12 +206,27 @@ TEST(StringList, FilesRoundTrip) {
 // same order, same duplicate rule, into an empty or a filled list.
 TEST(StringList, AddStringsMatchesAddingOneByOne) {
   std::mt19937 rng(11);
-  const Lines names = {"b.mid", "B.MID", "\xe6\xbc\xa2.mid", "A.mid", "a.mid", "_x.mid",
-                       "10.mid", "2.mid", "\x82\xa0.mid" /* CP932 */, "\xe3\x81\x82.mid",
-                       "\xff\xfe.wav", "\xff\xfd.wav", "\xc3\xa9.mp3", "e.mp3", "f.mp3", "x.mid.txt", ""};
+  const Lines names = {"b.mid",
+                       "B.MID",
+                       "\xe6\xbc\xa2.mid",
+                       "A.mid",
+                       "a.mid",
+                       "_x.mid",
+                       "10.mid",
+                       "2.mid",
+                       "\x82\xa0.mid" /* CP932 */,
+                       "\xe3\x81\x82.mid",
+                       "\xff\xfe.wav",
+                       "\xff\xfd.wav",
+                       "\xc3\xa9.mp3",
+                       "e.mp3",
+                       "f.mp3",
+                       "x.mid.txt",
+                       ""};
   Lines batch;
   for (int i = 0; i < 300; ++i)
-    batch.push_back("/m/" + names[rng() % names.size()] + (rng() % 3 ? "" : std::to_string(rng() % 9)));
+    batch.push_back("/m/" + names[rng() % names.size()] +
+                    (rng() % 3 ? "" : std::to_string(rng() % 9)));
   for (const bool sorted : {true, false}) {
     for (const Lines& before : {Lines{}, Lines{"/m/2.mid", "/m/c.mid", "/m/A.mid"}}) {
       StringList one, all;

@@ -21,7 +21,10 @@ TEST(DisplayText, Rules) {
       // CP932 "ソ" ends in 0x5C, which is no separator inside the character.
       {"\x83\x5c.mid", QString::fromUtf8("ソ.mid")},
       // Neither UTF-8 nor CP932: bad bytes replaced.
-      {"a\xff" "b", QString::fromUtf8("a\xef\xbf\xbd" "b")},
+      {"a\xff"
+       "b",
+       QString::fromUtf8("a\xef\xbf\xbd"
+                         "b")},
       {"\x82", QString(QChar(0xFFFD))},
       // Overlong UTF-8 is no UTF-8; here it is CP932 half-width katakana.
       {"\xc0\xaf", QString::fromUtf8("ﾀｯ")},

@@ -83,8 +83,10 @@ TEST_F(BuildCacheTest, UsableEntriesSpareTheDevice) {
   device.log.clear();
   form->LoadPlayList(folder, "");
   EXPECT_EQ(device.Opens(0, commandsAtHistory), 0);
-  EXPECT_EQ(app.read("Cache/TGName.dat"), paths[0] + "\r\n" + paths[1] + "\r\n" + paths[2] + "\r\n");
-  EXPECT_EQ(app.read("Cache/TGDate.dat"), stamps[0] + "\r\n" + stamps[1] + "\r\n" + stamps[2] + "\r\n");
+  EXPECT_EQ(app.read("Cache/TGName.dat"),
+            paths[0] + "\r\n" + paths[1] + "\r\n" + paths[2] + "\r\n");
+  EXPECT_EQ(app.read("Cache/TGDate.dat"),
+            stamps[0] + "\r\n" + stamps[1] + "\r\n" + stamps[2] + "\r\n");
   EXPECT_EQ(app.read("Cache/TGTime.dat"), before);
 }
 

@@ -39,11 +39,13 @@ class TrackDevice : public MediaPort {
     if (failing.count(command)) return 263;
     if (reply && replySize) std::memset(reply, 0, replySize);
     auto answer = [&](const std::string& text) {
-      if (reply && replySize) std::memcpy(reply, text.data(), std::min<size_t>(text.size(), replySize - 1));
+      if (reply && replySize)
+        std::memcpy(reply, text.data(), std::min<size_t>(text.size(), replySize - 1));
     };
     const std::string open = "open ", tail = " type MPEGVideo alias midifile";
     if (command.rfind(open, 0) == 0) {
-      const std::string path = command.substr(open.size(), command.size() - open.size() - tail.size());
+      const std::string path =
+          command.substr(open.size(), command.size() - open.size() - tail.size());
       if (!open_.empty() || path.empty() || unopenable.count(path)) return 263;
       open_ = path;
       return 0;
@@ -173,7 +175,7 @@ class BuilderTest : public ::testing::Test {
   size_t commandsAtHistory = SIZE_MAX;
   int escapeTests = 0;
   std::vector<std::string> escapeStatus;  // the status line at each test
-  int escapeFrom = -1;  // the ESC test (1-based) from which the key is down
+  int escapeFrom = -1;                    // the ESC test (1-based) from which the key is down
   int questions = 0;
   bool quitAnswer = false;
   int terminations = 0;

@@ -13,9 +13,8 @@ namespace {
 using Names = std::vector<std::string>;
 
 TEST_F(BuilderTest, MixedFolderListsSupportedFilesInNameOrderAndStartsTheFirst) {
-  const std::string folder =
-      MakeFolder({"b.MP3", "A.mid", "c.wav", "e.Midi", "d.txt", "x.mid.txt", "f/inner.mid",
-                  "g.mp3/inner.wav", "h.Rmi", ".mid"});
+  const std::string folder = MakeFolder({"b.MP3", "A.mid", "c.wav", "e.Midi", "d.txt", "x.mid.txt",
+                                         "f/inner.mid", "g.mp3/inner.wav", "h.Rmi", ".mid"});
   device.lengths[folder + "A.mid"] = "61000";
 
   form->LoadPlayList(folder, "");
@@ -45,10 +44,9 @@ TEST_F(BuilderTest, MixedFolderListsSupportedFilesInNameOrderAndStartsTheFirst) 
   EXPECT_EQ(st().PlayState, Playing);
   EXPECT_FALSE(st().Building);
   EXPECT_EQ(form->engine().ApplicationTitle(), QStringLiteral(".mid - OndrelTG"));
-  for (QWidget* w : std::initializer_list<QWidget*>{form->FolderBtn, form->FileBtn, form->RepeatBtn,
-                                                    form->RandomBtn, form->File1, form->List1,
-                                                    form->P1, form->History1, form->Help1,
-                                                    form->TrackBar1})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           form->FolderBtn, form->FileBtn, form->RepeatBtn, form->RandomBtn, form->File1,
+           form->List1, form->P1, form->History1, form->Help1, form->TrackBar1})
     EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
   EXPECT_TRUE(form->Close1->isEnabled());
   EXPECT_TRUE(form->Property1->isEnabled());
@@ -129,7 +127,8 @@ TEST_F(BuilderTest, SelectNamedFileListsTheFolderWithThatFileCurrent) {
     int current;
   };
   // Names are compared by their exact bytes.
-  for (const Case& c : {Case{"b.mid", 1}, Case{"c.mid", 2}, Case{"gone.mid", 0}, Case{"B.mid", 0}}) {
+  for (const Case& c :
+       {Case{"b.mid", 1}, Case{"c.mid", 2}, Case{"gone.mid", 0}, Case{"B.mid", 0}}) {
     st().SelectNamedFile = 1;
     form->LoadPlayList(folder, c.name);
     EXPECT_EQ(Tracks().size(), 3u) << c.name;
@@ -150,7 +149,8 @@ TEST_F(BuilderTest, RandomModeStartsTheFirstTrackOfTheNewOrder) {
   EXPECT_EQ(st().ShufflePos, 0);
   EXPECT_EQ(st().CurrentIndex, st().ShuffleOrder[0]);
   EXPECT_EQ(st().PlayState, Playing);
-  const std::string started = "open " + st().TrackList[st().CurrentIndex] + " type MPEGVideo alias midifile";
+  const std::string started =
+      "open " + st().TrackList[st().CurrentIndex] + " type MPEGVideo alias midifile";
   EXPECT_EQ(device.log[commandsAtHistory], started);
 }
 
@@ -184,11 +184,10 @@ TEST_F(BuilderTest, EscapeFromTheSixthTrackPostponesEveryLaterMiss) {
   EXPECT_EQ(escapeTests, 7) << "tested at every miss, also once postponing";
   // The hint shows from the turn after the first measured track and goes
   // once ESC has been seen.
-  EXPECT_EQ(escapeStatus, (Names{"", "ESCキーで時間取得を後回しにします",
-                                 "ESCキーで時間取得を後回しにします",
-                                 "ESCキーで時間取得を後回しにします",
-                                 "ESCキーで時間取得を後回しにします",
-                                 "ESCキーで時間取得を後回しにします", ""}));
+  EXPECT_EQ(escapeStatus,
+            (Names{"", "ESCキーで時間取得を後回しにします", "ESCキーで時間取得を後回しにします",
+                   "ESCキーで時間取得を後回しにします", "ESCキーで時間取得を後回しにします",
+                   "ESCキーで時間取得を後回しにします", ""}));
   EXPECT_EQ(CacheLines("TGTime.dat"),
             (Names{"7000", "5000", "5000", "5000", "5000", "5000", "-1", "-1"}));
 }

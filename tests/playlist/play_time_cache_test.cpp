@@ -37,9 +37,7 @@ class PlayTimeCacheTest : public ::testing::Test {
     dir.write("music/" + name, "data");
     return dir.file("music/" + name);
   }
-  std::string Stamp(const std::string& path) const {
-    return std::to_string(FileAgeDos(path));
-  }
+  std::string Stamp(const std::string& path) const { return std::to_string(FileAgeDos(path)); }
   void WriteCache(const Lines& names, const Lines& dates, const Lines& times) const {
     dir.write("Cache/TGName.dat", CrLf(names));
     dir.write("Cache/TGDate.dat", CrLf(dates));
@@ -238,18 +236,12 @@ TEST_F(PlayTimeCacheTest, GarbageDatesAndTimes) {
     Found found;
     const char* lengthText;
   } cases[] = {
-      {"abc", "1000", Found::Miss, ""},
-      {"", "1000", Found::Miss, ""},
-      {Stamp(a) + " ", "1000", Found::Miss, ""},
-      {"99999999999", "1000", Found::Miss, ""},
-      {"0x" + Stamp(a), "1000", Found::Miss, ""},
-      {"+" + Stamp(a), "1000", Found::Usable, "1000"},
-      {Stamp(a), "12x", Found::Remembered, ""},
-      {Stamp(a), " 12", Found::Remembered, ""},
-      {Stamp(a), "-5", Found::Remembered, ""},
-      {Stamp(a), "3000000000", Found::Remembered, ""},
-      {Stamp(a), "-1", Found::Remembered, ""},
-      {Stamp(a), "0", Found::Usable, "0"},
+      {"abc", "1000", Found::Miss, ""},           {"", "1000", Found::Miss, ""},
+      {Stamp(a) + " ", "1000", Found::Miss, ""},  {"99999999999", "1000", Found::Miss, ""},
+      {"0x" + Stamp(a), "1000", Found::Miss, ""}, {"+" + Stamp(a), "1000", Found::Usable, "1000"},
+      {Stamp(a), "12x", Found::Remembered, ""},   {Stamp(a), " 12", Found::Remembered, ""},
+      {Stamp(a), "-5", Found::Remembered, ""},    {Stamp(a), "3000000000", Found::Remembered, ""},
+      {Stamp(a), "-1", Found::Remembered, ""},    {Stamp(a), "0", Found::Usable, "0"},
   };
   for (const auto& c : cases) {
     WriteCache({a}, {c.date}, {c.time});
@@ -273,8 +265,8 @@ TEST_F(PlayTimeCacheTest, DecimalIntegerHelper) {
   EXPECT_EQ(ParseDecimalInteger("2147483647"), 2147483647);
   EXPECT_EQ(ParseDecimalInteger("-2147483648"), INT32_MIN);
   EXPECT_EQ(ParseDecimalInteger("000000000001"), 1);
-  for (const char* bad : {"", "-", "+", "2147483648", "1.5", "1e3", " 1", "1 ", "$10",
-                          "0x10", "--1", "1-"})
+  for (const char* bad :
+       {"", "-", "+", "2147483648", "1.5", "1e3", " 1", "1 ", "$10", "0x10", "--1", "1-"})
     EXPECT_FALSE(IsDecimalInteger(bad)) << bad;
 }
 
@@ -347,7 +339,7 @@ TEST_F(PlayTimeCacheTest, ReadUseTimeCacheNormalises) {
     int32_t result;
     const char* after;  // the stored value afterwards
   } cases[] = {
-      {nullptr, 1, "1"}, {"0", 0, "0"}, {"1", 1, "1"},
+      {nullptr, 1, "1"}, {"0", 0, "0"},  {"1", 1, "1"},
       {"5", 1, "1"},     {"-1", 1, "1"}, {"yes", 1, "1"},
   };
   for (const auto& c : cases) {

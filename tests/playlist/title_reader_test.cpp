@@ -40,7 +40,10 @@ TEST(TrackTitle, TitlesFromFiles) {
       {"zero.mid", "\xFF\x03\x00\xFF\x03\x04Late"s, "zero.mid"},
       {"padded.mid", "\xFF\x03\x0C  Word  \0more"s, "Word"},
       {"controls.mid", "\xFF\x03\x08\t\r\nWord\x1F "s, "Word"},
-      {"short.mid", "\xFF\x03\x0A" "Abc"s, "Abc"},
+      {"short.mid",
+       "\xFF\x03\x0A"
+       "Abc"s,
+       "Abc"},
       {"tail.mid", "xyz\xFF\x03"s, "tail.mid"},
       {"lenonly.mid", "xyz\xFF\x03\x05"s, "lenonly.mid"},
       {"none.mid", kMThd + "MTrk\0\0\0\4\0\xFF\x2F\0"s, "none.mid"},
@@ -87,10 +90,12 @@ TEST(TrackTitle, UnreadableFilesGiveTheFileName) {
 TEST(TrackTitle, LargeMidiFiles) {
   test::TempAppDir dir;
   const size_t block = 64 * 1024;
-  for (const size_t at : {block - 260, block - 100, block - 3, block - 2, block - 1,
-                          block, 5 * block + 7}) {
+  for (const size_t at :
+       {block - 260, block - 100, block - 3, block - 2, block - 1, block, 5 * block + 7}) {
     std::string bytes(at, 'x');
-    bytes += "\xFF\x03\x0B" "Across Here"s;
+    bytes +=
+        "\xFF\x03\x0B"
+        "Across Here"s;
     bytes += std::string(1000, 'y');
     dir.write("big.mid", bytes);
     EXPECT_EQ(TrackTitleOf(dir.file("big.mid")), "Across Here") << at;
@@ -102,7 +107,9 @@ TEST(TrackTitle, LargeMidiFiles) {
   EXPECT_EQ(TrackTitleOf(dir.file("split.mid")), "Hi");
   // A name cut by the end of the file after a block border.
   std::string cut(block + 10, 'x');
-  cut += "\xFF\x03\xFF" "Cut"s;
+  cut +=
+      "\xFF\x03\xFF"
+      "Cut"s;
   dir.write("cut.mid", cut);
   EXPECT_EQ(TrackTitleOf(dir.file("cut.mid")), "Cut");
   dir.write("nothing.mid", std::string(3 * block, '\xFF'));
@@ -142,7 +149,9 @@ TEST(TrackTitle, Id3FieldsAreTheirBytes) {
 }
 
 TEST(TrackTitle, TrimKeepsInnerBytes) {
-  EXPECT_EQ(TrimControlBytes("\0 \x01" "a\0b \x7F\x20\x1F"s), "a\0b \x7F"s);
+  EXPECT_EQ(TrimControlBytes("\0 \x01"
+                             "a\0b \x7F\x20\x1F"s),
+            "a\0b \x7F"s);
   EXPECT_EQ(TrimControlBytes(" \x81\x40 "), "\x81\x40");  // full-width space
   EXPECT_EQ(TrimControlBytes("\0\0 "s), "");
 }

@@ -1,12 +1,12 @@
 // The track menu in columns, the ESC key watcher, the long-name expansion
 // of the command line, and the ways of naming what to play.
+#include <unistd.h>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 #include <QWidgetAction>
-#include <unistd.h>
 
 #include "playlist/builder_fixture.h"
 #include "shell/escape_key.h"
@@ -215,13 +215,16 @@ TEST_F(BuilderTest, DropsOpenTheFirstItemUnlessAListIsBeingBuilt) {
 TEST(OpenDialogFilters, ShowTheDesignedTextsAndMatchAnyLetterCase) {
   const QStringList filters = OpenDialogFilters();
   ASSERT_EQ(filters.size(), 4);
-  EXPECT_TRUE(filters[0].startsWith(QStringLiteral("全ての演奏ファイル(*.mid;*.midi;*.mp3;*.rmi;*.wav) (")));
+  EXPECT_TRUE(filters[0].startsWith(
+      QStringLiteral("全ての演奏ファイル(*.mid;*.midi;*.mp3;*.rmi;*.wav) (")));
   EXPECT_TRUE(filters[3].startsWith(QStringLiteral("WAVEファイル(*.wav) (")));
   auto matches = [&](int filter, const QString& name) {
     const QString f = filters[filter];
     const QString inner = f.mid(f.lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
     for (const QString& p : inner.split(QLatin1Char(' ')))
-      if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(p)).match(name).hasMatch())
+      if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(p))
+              .match(name)
+              .hasMatch())
         return true;
     return false;
   };

@@ -144,7 +144,7 @@ TEST(StartupSettings, GeometryIsReadButNotWrittenAtStart) {
 TEST(StartupSettings, LegacyUseTimeCashIsMovedUnchanged) {
   struct Case {
     const char* before;
-    const char* cache;   // UseTimeCache afterwards, "" when absent
+    const char* cache;  // UseTimeCache afterwards, "" when absent
     bool legacyRemains;
   } cases[] = {
       {"UseTimeCash=0\r\n", "0", false},
@@ -231,9 +231,12 @@ TEST(StartupSettings, GeometryIsWrittenInOrderAndRestoredAtTheNextStart) {
 }
 
 TEST(StartupSettings, OnlyAutoPlayOneCountsAndItIsNotRewritten) {
-  const std::pair<const char*, bool> cases[] = {
-      {"", false},           {"AutoPlay=1\r\n", true},  {"AutoPlay=0x1\r\n", true},
-      {"AutoPlay=2\r\n", false}, {"AutoPlay=-1\r\n", false}, {"AutoPlay=yes\r\n", false}};
+  const std::pair<const char*, bool> cases[] = {{"", false},
+                                                {"AutoPlay=1\r\n", true},
+                                                {"AutoPlay=0x1\r\n", true},
+                                                {"AutoPlay=2\r\n", false},
+                                                {"AutoPlay=-1\r\n", false},
+                                                {"AutoPlay=yes\r\n", false}};
   for (const auto& [body, on] : cases) {
     SCOPED_TRACE(body);
     TempAppDir app;

@@ -1,19 +1,19 @@
 // The main window as it comes up: controls, captions, hints, shortcuts,
 // sizes and enabled states.
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QFontMetrics>
-#include <QTest>
 #include <string>
 #include <vector>
-#include <gtest/gtest.h>
 
 #include "engine/status_line.h"
 #include "engine/track_bar.h"
@@ -136,7 +136,8 @@ TEST_F(Form1Test, MenuTree) {
 
   QStringList top;
   for (QAction* a : form.MainMenu1->actions()) top << a->text();
-  EXPECT_EQ(top.join(','), QString::fromUtf8("ファイル(&F),演奏リスト(&L),再生(&P),ヒストリー(&G),ヘルプ(&H)"));
+  EXPECT_EQ(top.join(','),
+            QString::fromUtf8("ファイル(&F),演奏リスト(&L),再生(&P),ヒストリー(&G),ヘルプ(&H)"));
 }
 
 TEST_F(Form1Test, CaptionTitleAndFonts) {
@@ -144,7 +145,8 @@ TEST_F(Form1Test, CaptionTitleAndFonts) {
   EXPECT_EQ(form.engine().ApplicationTitle(), "OndrelTG");
   EXPECT_EQ(form.font().pixelSize(), 12);
   EXPECT_EQ(form.font().family(), QString::fromUtf8("ＭＳ Ｐゴシック"));
-  EXPECT_TRUE(QFont::substitutes(QString::fromUtf8("ＭＳ Ｐゴシック")).contains("IPAPGothic", Qt::CaseInsensitive));
+  EXPECT_TRUE(QFont::substitutes(QString::fromUtf8("ＭＳ Ｐゴシック"))
+                  .contains("IPAPGothic", Qt::CaseInsensitive));
   EXPECT_TRUE(QFont::substitutes("MS PGothic").contains("IPAPGothic", Qt::CaseInsensitive));
   EXPECT_EQ(form.state().AppDir, app.path());
   EXPECT_EQ(form.state().CacheDir, app.path() + "Cache/");
@@ -165,8 +167,7 @@ TEST_F(Form1Test, TrackBarKeepsItsRules) {
 
 TEST_F(Form1Test, TimeLabelShowsAWholeTime) {
   const QFontMetrics metrics(form.TimeLabel->font());
-  EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("59:59/59:59")),
-            form.TimeLabel->width());
+  EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("59:59/59:59")), form.TimeLabel->width());
 }
 
 TEST_F(Form1Test, F1WithoutHelpFolderShowsTheError) {
@@ -187,7 +188,7 @@ TEST_F(Form1Test, TrackBarTicksStayDrawable) {
   TrackBar bar;
   bar.resize(124, 22);
   EXPECT_EQ(bar.tickInterval(), 1);  // the default range of 10: one per unit
-  bar.SetMaximum(300000);  // five minutes in milliseconds
+  bar.SetMaximum(300000);            // five minutes in milliseconds
   EXPECT_GE(bar.tickInterval(), 300000 / 62);
   bar.show();  // resize events reach shown widgets only
   bar.resize(1240, 22);
@@ -196,7 +197,8 @@ TEST_F(Form1Test, TrackBarTicksStayDrawable) {
 }
 
 TEST_F(Form1Test, GlyphStripsAreDesignedBitmaps) {
-  for (const char* name : {"PLAYBTN", "PAUSEBTN", "STOPBTN", "BEFOREBTN", "NEXTBTN", "REPEAT", "RANDOM"}) {
+  for (const char* name :
+       {"PLAYBTN", "PAUSEBTN", "STOPBTN", "BEFOREBTN", "NEXTBTN", "REPEAT", "RANDOM"}) {
     SCOPED_TRACE(name);
     const QIcon icon = GlyphIcon(QString::fromLatin1(name), QColor(255, 0, 0));
     ASSERT_FALSE(icon.isNull());
@@ -207,8 +209,10 @@ TEST_F(Form1Test, GlyphStripsAreDesignedBitmaps) {
     EXPECT_EQ(bytes.left(2), "BM");
     EXPECT_EQ(bytes[28], 24);  // bits per pixel
 
-    const QImage on = icon.pixmap(16, 16, QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage off = icon.pixmap(16, 16, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage on =
+        icon.pixmap(16, 16, QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage off =
+        icon.pixmap(16, 16, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(on.size(), QSize(16, 16));
     EXPECT_EQ(qAlpha(on.pixel(0, 15)), 0);  // the background is transparent
     int red = 0, grey = 0, white = 0;

@@ -128,8 +128,8 @@ TEST(SingleInstance, OnlyTheActivationLineCounts) {
   SingleInstance first(base.path());
   ASSERT_TRUE(first.TryBecomeFirst());
   QSignalSpy spy(&first, &SingleInstance::activationRequested);
-  for (const QByteArray& text : {QByteArray("HELLO\n"), QByteArray("ACTIVATE"),
-                                 QByteArray(200, 'A') + "\nACTIVATE\n"}) {
+  for (const QByteArray& text :
+       {QByteArray("HELLO\n"), QByteArray("ACTIVATE"), QByteArray(200, 'A') + "\nACTIVATE\n"}) {
     QLocalSocket s;
     s.connectToServer(QString::fromStdString(first.SocketPath()));
     ASSERT_TRUE(s.waitForConnected(2000));
@@ -151,7 +151,9 @@ class ForeignOwned : public ::testing::Test {
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
   }
-  static void GiveAway(const std::string& path) { ASSERT_EQ(::lchown(path.c_str(), 65534, 65534), 0); }
+  static void GiveAway(const std::string& path) {
+    ASSERT_EQ(::lchown(path.c_str(), 65534, 65534), 0);
+  }
 };
 
 TEST(OwnerOf, TellsOursForeignAndMissing) {
@@ -244,8 +246,10 @@ class RuntimeFolder : public ::testing::Test {
     if (const char* old = std::getenv("XDG_RUNTIME_DIR")) saved_ = old;
   }
   void TearDown() override {
-    if (saved_) setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
-    else unsetenv("XDG_RUNTIME_DIR");
+    if (saved_)
+      setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
   }
   std::optional<std::string> saved_;
   Folder tmp_;
@@ -286,7 +290,8 @@ TEST_F(RuntimeFolder, ForeignFoldersAreRefused) {
   Folder xdg;
   ASSERT_EQ(::chown(xdg.dir.path().toLocal8Bit().constData(), 65534, 65534), 0);
   setenv("XDG_RUNTIME_DIR", xdg.dir.path().toLocal8Bit().constData(), 1);
-  EXPECT_EQ(UserRuntimeFolder(tmp_.path()), fallback_) << "a foreign XDG_RUNTIME_DIR is passed over";
+  EXPECT_EQ(UserRuntimeFolder(tmp_.path()), fallback_)
+      << "a foreign XDG_RUNTIME_DIR is passed over";
 
   const std::string name = fallback_.substr(0, fallback_.size() - 1);
   ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);

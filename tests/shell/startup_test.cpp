@@ -1,10 +1,10 @@
 // The main window's start-up and end: the options read, repaired and applied
 // at creation, the cache folder, closing during a build, and what is stopped
 // and saved when the window is destroyed.
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QMenuBar>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
@@ -166,9 +166,9 @@ TEST_F(StartupTest, StoredOptionsShowBeforeAnyList) {
   EXPECT_EQ(form->RandomBtn->icon().cacheKey(), st.RandomOnGlyph.cacheKey());
   EXPECT_NE(st.RandomOnGlyph.cacheKey(), st.RandomOffGlyph.cacheKey());
   EXPECT_TRUE(form->Reload1->isEnabled());
-  for (QToolButton* b : {form->FolderBtn, form->FileBtn, form->PlayBtn, form->PauseBtn,
-                         form->StopBtn, form->BeforeBtn, form->NextBtn, form->RepeatBtn,
-                         form->RandomBtn}) {
+  for (QToolButton* b :
+       {form->FolderBtn, form->FileBtn, form->PlayBtn, form->PauseBtn, form->StopBtn,
+        form->BeforeBtn, form->NextBtn, form->RepeatBtn, form->RandomBtn}) {
     EXPECT_TRUE(b->autoRaise()) << b->objectName().toStdString();
   }
 

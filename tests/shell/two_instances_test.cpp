@@ -1,12 +1,12 @@
 // Two real starts of the program: the second hands over to the first and
 // ends; a killed first instance does not stand in the way of the next.
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -69,8 +69,8 @@ TEST_F(TwoInstancesTest, SecondStartEndsAndTheFirstKeepsRunning) {
 
   QProcess& first = Start();
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(SocketPath()); }, 15000));
-  ASSERT_TRUE(WaitFor([&] { return app.read("Ondrel.ini").find("TgNo=") != std::string::npos; },
-                      5000));
+  ASSERT_TRUE(
+      WaitFor([&] { return app.read("Ondrel.ini").find("TgNo=") != std::string::npos; }, 5000));
 
   QProcess& second = Start({QString::fromStdString(app.file("music"))});
   ASSERT_TRUE(second.waitForFinished(5000));

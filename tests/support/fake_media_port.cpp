@@ -9,15 +9,14 @@ bool FakeMediaPort::Matches(const Rule& rule, const std::string& command) {
   return command.compare(0, rule.prefix.size(), rule.prefix) == 0;
 }
 
-int32_t FakeMediaPort::Send(const std::string& command, char* reply,
-                            unsigned replySize) {
+int32_t FakeMediaPort::Send(const std::string& command, char* reply, unsigned replySize) {
   log_.push_back(command);
   sizes_.push_back(replySize);
   if (reply && replySize) std::memset(reply, 0, replySize);
 
   Rule answer{{}, 0, {}};
-  auto once = std::find_if(once_.begin(), once_.end(),
-                           [&](const Rule& r) { return Matches(r, command); });
+  auto once =
+      std::find_if(once_.begin(), once_.end(), [&](const Rule& r) { return Matches(r, command); });
   if (once != once_.end()) {
     answer = *once;
     once_.erase(once);

@@ -15,29 +15,20 @@ namespace tg::test {
 
 class FakeMediaPort : public MediaPort {
  public:
-  int32_t Send(const std::string& command, char* reply,
-               unsigned replySize) override;
+  int32_t Send(const std::string& command, char* reply, unsigned replySize) override;
 
   // Every command with this prefix answers result and reply from now on.
-  FakeMediaPort& On(const std::string& prefix, int32_t result,
-                    const std::string& reply = {});
+  FakeMediaPort& On(const std::string& prefix, int32_t result, const std::string& reply = {});
   // The next command with this prefix answers once, ahead of On() rules.
-  FakeMediaPort& Once(const std::string& prefix, int32_t result,
-                      const std::string& reply = {});
+  FakeMediaPort& Once(const std::string& prefix, int32_t result, const std::string& reply = {});
 
   // Common scripts.
-  FakeMediaPort& Length(const std::string& ms) {
-    return On("status midifile length", 0, ms);
-  }
-  FakeMediaPort& Mode(const std::string& mode) {
-    return On("status midifile mode", 0, mode);
-  }
+  FakeMediaPort& Length(const std::string& ms) { return On("status midifile length", 0, ms); }
+  FakeMediaPort& Mode(const std::string& mode) { return On("status midifile mode", 0, mode); }
   FakeMediaPort& TimeFormat(const std::string& format) {
     return On("status midifile time format", 0, format);
   }
-  FakeMediaPort& Fail(const std::string& prefix, int32_t code = 263) {
-    return On(prefix, code);
-  }
+  FakeMediaPort& Fail(const std::string& prefix, int32_t code = 263) { return On(prefix, code); }
 
   const std::vector<std::string>& Log() const { return log_; }
   // The reply sizes passed, parallel to Log().

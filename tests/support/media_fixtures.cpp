@@ -43,7 +43,7 @@ void PutVarLen(std::string& s, uint32_t v) {
 
 struct Event {
   uint32_t tick;
-  int order;  // at one tick: note-offs, then meta/program, then note-ons
+  int order;          // at one tick: note-offs, then meta/program, then note-ons
   std::string bytes;  // status byte first
 };
 
@@ -185,7 +185,8 @@ std::string MidiBytes(const MidiSpec& spec) {
     all.insert(all.end(), notes.begin(), notes.end());
     tracks.push_back(EncodeTrack(all, end, spec.runningStatus));
   } else {
-    tracks.push_back(EncodeTrack(tempo, std::max(spec.tempoTrackEnd, LastTick(tempo)), spec.runningStatus));
+    tracks.push_back(
+        EncodeTrack(tempo, std::max(spec.tempoTrackEnd, LastTick(tempo)), spec.runningStatus));
     std::map<int, bool> channels;
     for (const MidiNote& n : spec.notes) channels[n.channel & 0x0F] = true;
     for (const auto& [c, _] : channels) {
@@ -203,7 +204,9 @@ std::string MidiBytes(const MidiSpec& spec) {
   return s;
 }
 
-bool WriteMidi(const std::string& path, const MidiSpec& spec) { return WriteBytes(path, MidiBytes(spec)); }
+bool WriteMidi(const std::string& path, const MidiSpec& spec) {
+  return WriteBytes(path, MidiBytes(spec));
+}
 
 bool WriteRmi(const std::string& path, const MidiSpec& spec) {
   const std::string smf = MidiBytes(spec);
@@ -246,8 +249,8 @@ double MidiLengthMs(const MidiSpec& spec) {
 
 bool HaveLame() { return access("/usr/bin/lame", X_OK) == 0; }
 
-bool MakeMp3(const std::string& path, int ms, const std::vector<std::string>& lameArgs, int sampleRate,
-             int channels) {
+bool MakeMp3(const std::string& path, int ms, const std::vector<std::string>& lameArgs,
+             int sampleRate, int channels) {
   if (!HaveLame()) return false;
   const std::string wav = path + ".src.wav";
   if (!WriteWav(wav, ms, sampleRate, channels, 16)) return false;

@@ -38,16 +38,16 @@ struct MidiNote {
 };
 
 struct MidiSpec {
-  int format = 1;             // 0: one track; 1: tempo track + one track per channel
-  uint16_t division = 480;    // ticks per quarter note (raw header value)
+  int format = 1;                 // 0: one track; 1: tempo track + one track per channel
+  uint16_t division = 480;        // ticks per quarter note (raw header value)
   std::vector<MidiTempo> tempos;  // none: the default 120 bpm
   std::vector<MidiNote> notes;
-  uint32_t tempoTrackEnd = 0;     // End of Track tick of the tempo track
-                                  // (format 1; 0: at its last tempo event)
-  uint32_t trailingTicks = 0;     // note tracks end this long after their last note-off
-  bool runningStatus = true;      // omit repeated status bytes
-  bool sysex = false;             // a GM reset SysEx and a long SysEx at tick 0
-  uint8_t program = 0;            // GM program set on every used channel
+  uint32_t tempoTrackEnd = 0;  // End of Track tick of the tempo track
+                               // (format 1; 0: at its last tempo event)
+  uint32_t trailingTicks = 0;  // note tracks end this long after their last note-off
+  bool runningStatus = true;   // omit repeated status bytes
+  bool sysex = false;          // a GM reset SysEx and a long SysEx at tick 0
+  uint8_t program = 0;         // GM program set on every used channel
 };
 
 bool WriteMidi(const std::string& path, const MidiSpec& spec);
@@ -63,8 +63,9 @@ bool WriteRmi(const std::string& path, const MidiSpec& spec);
 // Encodes a WriteWav tone of ms milliseconds with `lame --quiet <lameArgs...>`.
 // Examples: {"-b","128"} CBR with a Xing/LAME tag; {"-V","4"} VBR;
 // add "-t" for no tag; {"--id3v2-only","--tt","x"} or {"--id3v1-only",...} for tags.
-bool MakeMp3(const std::string& path, int ms, const std::vector<std::string>& lameArgs = {"-b", "128"},
-             int sampleRate = 44100, int channels = 2);
+bool MakeMp3(const std::string& path, int ms,
+             const std::vector<std::string>& lameArgs = {"-b", "128"}, int sampleRate = 44100,
+             int channels = 2);
 bool HaveLame();
 
 // Writes bytes to path; false on failure.

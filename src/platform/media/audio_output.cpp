@@ -14,8 +14,8 @@ constexpr int kChunk = 1024;
 
 struct Output {
   SDL_AudioDeviceID dev = 0;
-  bool fallback = false;     // running on the dummy driver we chose
-  bool subsystem = false;    // SDL_InitSubSystem succeeded
+  bool fallback = false;   // running on the dummy driver we chose
+  bool subsystem = false;  // SDL_InitSubSystem succeeded
   std::vector<Voice*> voices;
   std::vector<float> scratch;  // audio thread only
   std::vector<float> source;   // audio thread only
@@ -100,7 +100,8 @@ int32_t OpenOutput() {
     }
     static bool told = false;
     if (!told) {
-      std::fprintf(stderr, "media: no sound output could be opened (%s); playing silently\n", why.c_str());
+      std::fprintf(stderr, "media: no sound output could be opened (%s); playing silently\n",
+                   why.c_str());
       told = true;
     }
     if (!g_out.dev) {
@@ -121,7 +122,8 @@ void AttachVoice(Voice* voice) {
 
 void DetachVoice(Voice* voice) {
   OutputLock lock;
-  g_out.voices.erase(std::remove(g_out.voices.begin(), g_out.voices.end(), voice), g_out.voices.end());
+  g_out.voices.erase(std::remove(g_out.voices.begin(), g_out.voices.end(), voice),
+                     g_out.voices.end());
 }
 
 void CloseOutput() {

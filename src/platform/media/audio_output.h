@@ -16,10 +16,10 @@ constexpr int kOutputRate = 44100;
 // under OutputLock (the callback runs with the device locked).
 struct Voice {
   MediaSource* source = nullptr;
-  int64_t frame = 0;       // source frames delivered
-  bool active = false;     // rendering
-  bool ended = false;      // reached the length or the end of the data
-  bool drained = false;    // source exhausted, stream being emptied
+  int64_t frame = 0;                  // source frames delivered
+  bool active = false;                // rendering
+  bool ended = false;                 // reached the length or the end of the data
+  bool drained = false;               // source exhausted, stream being emptied
   SDL_AudioStream* stream = nullptr;  // rate conversion, when not 44.1 kHz
 };
 

@@ -25,9 +25,9 @@ using media::MciCommand;
 struct Device {
   std::string path;
   std::unique_ptr<media::MediaSource> source;
-  media::Voice voice;       // attached to the output from the first play on
+  media::Voice voice;  // attached to the output from the first play on
   bool attached = false;
-  bool paused = false;      // guarded by the output lock, like voice
+  bool paused = false;  // guarded by the output lock, like voice
   std::string timeFormat = "milliseconds";
 
   ~Device() {
@@ -86,13 +86,23 @@ int64_t PositionFrame(Device& d) {
 }
 
 const Getter kGetters[] = {
-    {"time format", [](Device& d, std::string& out) { out = d.timeFormat; return true; }},
-    {"length", [](Device& d, std::string& out) {
+    {"time format",
+     [](Device& d, std::string& out) {
+       out = d.timeFormat;
+       return true;
+     }},
+    {"length",
+     [](Device& d, std::string& out) {
        out = std::to_string(d.source->lengthMs());
        return true;
      }},
-    {"mode", [](Device& d, std::string& out) { out = Mode(d); return true; }},
-    {"position", [](Device& d, std::string& out) {
+    {"mode",
+     [](Device& d, std::string& out) {
+       out = Mode(d);
+       return true;
+     }},
+    {"position",
+     [](Device& d, std::string& out) {
        out = std::to_string(d.frameToMs(PositionFrame(d)));
        return true;
      }},
@@ -104,8 +114,10 @@ int32_t Open(const MciCommand& c, const Reply&) {
   if (!c.args.empty()) return media::kMciUnrecognizedCommand;
   if (!c.type.empty()) {
     std::string t = c.type;
-    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
-    if (t != "mpegvideo" && t != "sequencer" && t != "waveaudio") return media::kMciInvalidDeviceName;
+    std::transform(t.begin(), t.end(), t.begin(),
+                   [](unsigned char ch) { return char(std::tolower(ch)); });
+    if (t != "mpegvideo" && t != "sequencer" && t != "waveaudio")
+      return media::kMciInvalidDeviceName;
   }
   if (c.alias == "all" || g_devices.count(c.alias)) return media::kMciDuplicateAlias;
   media::OpenResult r = media::OpenMediaSource(c.name);
@@ -118,7 +130,8 @@ int32_t Open(const MciCommand& c, const Reply&) {
 }
 
 int32_t Set(Device& d, const MciCommand& c, const Reply&) {
-  if (c.args.size() < 2 || c.args[0] != "time" || c.args[1] != "format") return media::kMciUnrecognizedCommand;
+  if (c.args.size() < 2 || c.args[0] != "time" || c.args[1] != "format")
+    return media::kMciUnrecognizedCommand;
   const std::string format = JoinArgs(c.args, 2);
   if (format == "milliseconds" || format == "ms") {
     d.timeFormat = "milliseconds";
@@ -160,7 +173,8 @@ int32_t Play(Device& d, const MciCommand& c, const Reply&) {
   if (!d.attached) {
     d.voice.source = d.source.get();
     if (d.rate() != media::kOutputRate) {
-      d.voice.stream = SDL_NewAudioStream(AUDIO_F32SYS, 2, d.rate(), AUDIO_F32SYS, 2, media::kOutputRate);
+      d.voice.stream =
+          SDL_NewAudioStream(AUDIO_F32SYS, 2, d.rate(), AUDIO_F32SYS, 2, media::kOutputRate);
       if (!d.voice.stream) return media::kMciOutOfMemory;
     }
     media::AttachVoice(&d.voice);
@@ -205,11 +219,12 @@ int32_t Stop(Device& d, const MciCommand& c, const Reply&) {
 
 struct Verb {
   const char* name;
-  int32_t (*run)(Device&, const MciCommand&, const Reply&);  // null: handled before the slot look-up
+  int32_t (*run)(Device&, const MciCommand&,
+                 const Reply&);  // null: handled before the slot look-up
 };
 
 const Verb kVerbs[] = {
-    {"open", nullptr}, {"close", nullptr}, {"set", Set},     {"status", Status},
+    {"open", nullptr}, {"close", nullptr}, {"set", Set},   {"status", Status},
     {"play", Play},    {"pause", Pause},   {"stop", Stop},
 };
 

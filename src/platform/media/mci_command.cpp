@@ -9,8 +9,9 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c);
+  });
   return s;
 }
 
@@ -77,7 +78,8 @@ std::optional<MciCommand> ParseOpen(const std::string& rest) {
     cmd.name = name;
   }
   if (cmd.name.empty()) return std::nullopt;
-  if (cmd.alias.empty()) cmd.alias = Lower(cmd.name);  // MCI names an unaliased device by its element
+  if (cmd.alias.empty())
+    cmd.alias = Lower(cmd.name);  // MCI names an unaliased device by its element
   cmd.verb = "open";
   return cmd;
 }

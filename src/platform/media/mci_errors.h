@@ -10,7 +10,7 @@ enum MciError : int32_t {
   kMciInvalidDeviceName = 263,  // unknown alias
   kMciOutOfMemory = 264,
   kMciUnrecognizedCommand = 261,
-  kMciCannotLoadDriver = 266,   // no soundfont for MIDI
+  kMciCannotLoadDriver = 266,  // no soundfont for MIDI
   kMciBadInteger = 270,
   kMciMissingParameter = 273,
   kMciUnsupportedFunction = 274,
@@ -18,8 +18,8 @@ enum MciError : int32_t {
   kMciOutOfRange = 282,
   kMciDuplicateAlias = 289,
   kMciBadTimeFormat = 293,
-  kMciInvalidFile = 296,        // cannot decode
-  kMciFileRead = 348,           // vanished or unreadable
+  kMciInvalidFile = 296,  // cannot decode
+  kMciFileRead = 348,     // vanished or unreadable
 };
 
 }  // namespace tg::media

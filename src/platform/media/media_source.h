@@ -15,7 +15,9 @@ class MediaSource {
   virtual int sampleRate() const = 0;
   virtual int64_t lengthFrames() const = 0;
   // The length in milliseconds, rounded to the nearest.
-  virtual int64_t lengthMs() const { return (lengthFrames() * 1000 + sampleRate() / 2) / sampleRate(); }
+  virtual int64_t lengthMs() const {
+    return (lengthFrames() * 1000 + sampleRate() / 2) / sampleRate();
+  }
 
   // Called on the command thread before playback starts or resumes at
   // frame, never under the output lock: seek, and do whatever slow work

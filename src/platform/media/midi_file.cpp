@@ -7,9 +7,13 @@ namespace tg::media {
 
 namespace {
 
-uint32_t Be32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t Be32(const unsigned char* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 uint16_t Be16(const unsigned char* p) { return uint16_t(p[0] << 8 | p[1]); }
-uint32_t Le32(const unsigned char* p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
+uint32_t Le32(const unsigned char* p) {
+  return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
 
 // Reads a variable-length quantity; false when the data ends inside it.
 bool VarLen(const unsigned char*& p, const unsigned char* end, uint32_t& v) {
@@ -63,7 +67,10 @@ bool MidiSong::parseTrack(const unsigned char* p, size_t size, std::string& erro
     }
     if (status == 0xFF) {
       running = 0;
-      if (p >= end) { error = "event cut off"; return false; }
+      if (p >= end) {
+        error = "event cut off";
+        return false;
+      }
       const uint8_t type = *p++;
       uint32_t len;
       if (!VarLen(p, end, len) || len > size_t(end - p)) {
@@ -199,7 +206,8 @@ uint32_t MidiSong::usToTick(double us) const {
 
 std::string RmidData(const std::string& riff) {
   const auto* d = reinterpret_cast<const unsigned char*>(riff.data());
-  if (riff.size() < 12 || riff.compare(0, 4, "RIFF") != 0 || riff.compare(8, 4, "RMID") != 0) return {};
+  if (riff.size() < 12 || riff.compare(0, 4, "RIFF") != 0 || riff.compare(8, 4, "RMID") != 0)
+    return {};
   size_t pos = 12;
   while (pos + 8 <= riff.size()) {
     const uint32_t size = Le32(d + pos + 4);

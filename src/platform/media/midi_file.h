@@ -9,10 +9,10 @@ namespace tg::media {
 
 struct MidiEvent {
   uint32_t tick = 0;
-  uint8_t status = 0;         // channel message status, or 0xF0 for SysEx
+  uint8_t status = 0;  // channel message status, or 0xF0 for SysEx
   uint8_t data1 = 0;
   uint8_t data2 = 0;
-  uint32_t sysexOffset = 0;   // SysEx body (without F0/F7) in MidiSong::sysex
+  uint32_t sysexOffset = 0;  // SysEx body (without F0/F7) in MidiSong::sysex
   uint32_t sysexSize = 0;
 };
 
@@ -36,7 +36,7 @@ class MidiSong {
  private:
   struct TempoPoint {
     uint32_t tick;
-    double us;            // time of tick
+    double us;  // time of tick
     uint32_t usPerQuarter;
   };
   bool parseTrack(const unsigned char* p, size_t size, std::string& error);

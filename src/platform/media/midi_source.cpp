@@ -32,7 +32,8 @@ class MidiSource final : public MediaSource {
   }
   ~MidiSource() override {
     const void* self = this;
-    if (g_synthOwner.compare_exchange_strong(self, nullptr) && synth_) fluid_synth_all_sounds_off(synth_, -1);
+    if (g_synthOwner.compare_exchange_strong(self, nullptr) && synth_)
+      fluid_synth_all_sounds_off(synth_, -1);
   }
 
   int sampleRate() const override { return kRate; }
@@ -47,7 +48,8 @@ class MidiSource final : public MediaSource {
       if (!song_.parse(smf_, error)) return kMciInvalidFile;
       std::string().swap(smf_);
       frames_.reserve(song_.events().size());
-      for (const MidiEvent& e : song_.events()) frames_.push_back(std::llround(song_.tickToUs(e.tick) * kRate / 1e6));
+      for (const MidiEvent& e : song_.events())
+        frames_.push_back(std::llround(song_.tickToUs(e.tick) * kRate / 1e6));
     }
     if (frame == pos_ && !halted_ && g_synthOwner.load() == this) return kMciOk;  // resume
     // Stop, seek, play: reset the synthesizer and replay every controller,
@@ -97,20 +99,34 @@ class MidiSource final : public MediaSource {
   void send(const MidiEvent& e) {
     const int ch = e.status & 0x0F;
     switch (e.status & 0xF0) {
-      case 0x80: fluid_synth_noteoff(synth_, ch, e.data1); break;
-      case 0x90:
-        if (e.data2) fluid_synth_noteon(synth_, ch, e.data1, e.data2);
-        else fluid_synth_noteoff(synth_, ch, e.data1);
+      case 0x80:
+        fluid_synth_noteoff(synth_, ch, e.data1);
         break;
-      case 0xA0: fluid_synth_key_pressure(synth_, ch, e.data1, e.data2); break;
-      case 0xB0: fluid_synth_cc(synth_, ch, e.data1, e.data2); break;
-      case 0xC0: fluid_synth_program_change(synth_, ch, e.data1); break;
-      case 0xD0: fluid_synth_channel_pressure(synth_, ch, e.data1); break;
-      case 0xE0: fluid_synth_pitch_bend(synth_, ch, e.data1 | (e.data2 << 7)); break;
+      case 0x90:
+        if (e.data2)
+          fluid_synth_noteon(synth_, ch, e.data1, e.data2);
+        else
+          fluid_synth_noteoff(synth_, ch, e.data1);
+        break;
+      case 0xA0:
+        fluid_synth_key_pressure(synth_, ch, e.data1, e.data2);
+        break;
+      case 0xB0:
+        fluid_synth_cc(synth_, ch, e.data1, e.data2);
+        break;
+      case 0xC0:
+        fluid_synth_program_change(synth_, ch, e.data1);
+        break;
+      case 0xD0:
+        fluid_synth_channel_pressure(synth_, ch, e.data1);
+        break;
+      case 0xE0:
+        fluid_synth_pitch_bend(synth_, ch, e.data1 | (e.data2 << 7));
+        break;
       case 0xF0:
         if (e.sysexSize)
-          fluid_synth_sysex(synth_, song_.sysex().data() + e.sysexOffset, int(e.sysexSize), nullptr, nullptr,
-                            nullptr, 0);
+          fluid_synth_sysex(synth_, song_.sysex().data() + e.sysexOffset, int(e.sysexSize), nullptr,
+                            nullptr, nullptr, 0);
         break;
     }
   }
@@ -120,8 +136,8 @@ class MidiSource final : public MediaSource {
   std::vector<int64_t> frames_;  // frame of each event
   int64_t length_ = 0;
   fluid_synth_t* synth_ = nullptr;
-  size_t next_ = 0;   // next event to send
-  int64_t pos_ = 0;   // frames rendered
+  size_t next_ = 0;  // next event to send
+  int64_t pos_ = 0;  // frames rendered
   bool halted_ = true;
 };
 

@@ -159,7 +159,11 @@ bool FindFirstFrame(int fd, int64_t fileSize, int64_t from, int64_t& at, FrameHe
     FrameHeader h2;
     if (next + 4 > fileSize) {
       // A single frame filling the file is still audio.
-      if (next == fileSize) { at = from + int64_t(i); first = h; return true; }
+      if (next == fileSize) {
+        at = from + int64_t(i);
+        first = h;
+        return true;
+      }
       continue;
     }
     if (!ReadAt(fd, next, nb, 4) || !ParseHeader(nb, h2)) continue;
@@ -173,7 +177,8 @@ bool FindFirstFrame(int fd, int64_t fileSize, int64_t from, int64_t& at, FrameHe
 
 // True when the first frame carries a Xing/Info tag whose byte count agrees
 // with the size of the audio in the file.
-bool TagAgreesWithSize(int fd, int64_t fileSize, int64_t id3End, int64_t frameAt, const FrameHeader& h) {
+bool TagAgreesWithSize(int fd, int64_t fileSize, int64_t id3End, int64_t frameAt,
+                       const FrameHeader& h) {
   if (h.layer != 3) return false;
   const size_t side = h.version == 1 ? (h.channels == 1 ? 17 : 32) : (h.channels == 1 ? 9 : 17);
   unsigned char t[16];
@@ -181,15 +186,17 @@ bool TagAgreesWithSize(int fd, int64_t fileSize, int64_t id3End, int64_t frameAt
   if (std::memcmp(t, "Xing", 4) != 0 && std::memcmp(t, "Info", 4) != 0) return false;
   const uint32_t flags = uint32_t(t[4]) << 24 | uint32_t(t[5]) << 16 | uint32_t(t[6]) << 8 | t[7];
   if ((flags & 3) != 3) return false;  // needs both frame and byte counts
-  const uint32_t bytes = uint32_t(t[12]) << 24 | uint32_t(t[13]) << 16 | uint32_t(t[14]) << 8 | t[15];
+  const uint32_t bytes =
+      uint32_t(t[12]) << 24 | uint32_t(t[13]) << 16 | uint32_t(t[14]) << 8 | t[15];
   int64_t audioEnd = fileSize;
   unsigned char tag[3];
-  if (fileSize >= 128 && ReadAt(fd, fileSize - 128, tag, 3) && std::memcmp(tag, "TAG", 3) == 0) audioEnd -= 128;
+  if (fileSize >= 128 && ReadAt(fd, fileSize - 128, tag, 3) && std::memcmp(tag, "TAG", 3) == 0)
+    audioEnd -= 128;
   const int64_t audio = audioEnd - frameAt;
   const int64_t slack = int64_t(h.length) * 2;
   // Some encoders count the ID3v2 tag in the byte count.
   return std::llabs(int64_t(bytes) - audio) <= slack ||
-         std::llabs(int64_t(bytes) - (audioEnd - id3End) ) <= slack ||
+         std::llabs(int64_t(bytes) - (audioEnd - id3End)) <= slack ||
          std::llabs(int64_t(bytes) - audioEnd) <= slack;
 }
 
@@ -259,18 +266,21 @@ OpenResult OpenMp3Source(int fd, int64_t fileSize) {
     r.message = "mpg123 unavailable";
     return r;
   }
-  mpg123_param(mh, MPG123_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | MPG123_QUIET, 0);
+  mpg123_param(mh, MPG123_FLAGS,
+               MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | MPG123_QUIET, 0);
   mpg123_format_none(mh);
   const long* rates;
   size_t nRates;
   mpg123_rates(&rates, &nRates);
-  for (size_t i = 0; i < nRates; ++i) mpg123_format(mh, rates[i], MPG123_STEREO, MPG123_ENC_FLOAT_32);
+  for (size_t i = 0; i < nRates; ++i)
+    mpg123_format(mh, rates[i], MPG123_STEREO, MPG123_ENC_FLOAT_32);
 
   auto reader = std::make_unique<Reader>();
   reader->fd = fd;
   long rate = 0;
   int channels = 0, encoding = 0;
-  if (mpg123_replace_reader_handle(mh, &Reader::Read, &Reader::Seek, &Reader::Cleanup) != MPG123_OK ||
+  if (mpg123_replace_reader_handle(mh, &Reader::Read, &Reader::Seek, &Reader::Cleanup) !=
+          MPG123_OK ||
       mpg123_open_handle(mh, reader.get()) != MPG123_OK ||
       mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK || rate <= 0) {
     mpg123_delete(mh);

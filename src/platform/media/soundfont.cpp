@@ -24,7 +24,8 @@ struct Bank {
   bool warned = false;
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
-  std::vector<std::string> files = {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+  std::vector<std::string> files = {"/usr/share/sounds/sf2/default-GM.sf2",
+                                    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
                                     "/usr/share/sounds/sf2/TimGM6mb.sf2"};
   std::string folder = "/usr/share/sounds";
 };
@@ -81,11 +82,14 @@ std::string FindSoundFont(std::vector<std::string>* searched) {
   std::vector<std::string> found;
   std::error_code ec;
   namespace fs = std::filesystem;
-  for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
+  for (auto it = fs::recursive_directory_iterator(
+           folder, fs::directory_options::skip_permission_denied, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     std::string ext = it->path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    if ((ext == ".sf2" || ext == ".sf3") && IsReadableFile(it->path().string())) found.push_back(it->path().string());
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if ((ext == ".sf2" || ext == ".sf3") && IsReadableFile(it->path().string()))
+      found.push_back(it->path().string());
   }
   std::sort(found.begin(), found.end());
   return found.empty() ? std::string() : found.front();
@@ -104,7 +108,9 @@ bool StartSoundFontLoad() {
     if (!bank.warned) {
       std::string list;
       for (const std::string& s : searched) list += (list.empty() ? "" : ", ") + s;
-      std::fprintf(stderr, "media: no General MIDI soundfont found (searched $ONDREL_SOUNDFONT, %s); MIDI files cannot be played\n",
+      std::fprintf(stderr,
+                   "media: no General MIDI soundfont found (searched $ONDREL_SOUNDFONT, %s); MIDI "
+                   "files cannot be played\n",
                    list.c_str());
       bank.warned = true;
     }
@@ -123,7 +129,8 @@ _fluid_synth_t* WaitForSynth() {
   return bank.synth;
 }
 
-void SetSoundFontSearchForTesting(const std::vector<std::string>& files, const std::string& folder) {
+void SetSoundFontSearchForTesting(const std::vector<std::string>& files,
+                                  const std::string& folder) {
   Bank& bank = TheBank();
   std::lock_guard<std::mutex> lock(bank.mutex);
   bank.files = files;

@@ -11,5 +11,4 @@ OpenResult OpenWavSource(int fd);
 OpenResult OpenMp3Source(int fd, int64_t fileSize);
 OpenResult OpenMidiSource(std::string smf);
 
-
 }  // namespace tg::media
