@@ -1,7 +1,8 @@
 #pragma once
-// The playback engine: the player state, the device and the controls it
-// drives, and every operation of starting, playing, seeking and showing a
-// track. TForm1 owns one Engine; its handlers call these operations.
+// The playback engine: the player state, the device, what the window shows
+// (the PlayerView), and every operation of starting, playing, seeking and
+// showing a track. TForm1 owns one Engine; its handlers call these
+// operations. The engine needs no display: a front end follows `view`.
 //
 // The operations live in one file per subsystem:
 //   track_control.cpp  StartCurrentTrack, OpenCurrentTrack, CloseTrack,
@@ -11,17 +12,17 @@
 //                      RandomBtnClick, MakeShuffleOrder, the Space key
 //   position.cpp       Timer1Timer, seeking with the bar and the arrows
 //   now_playing.cpp    time label, status line, captions, error box
-#include <QAction>
-#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <random>
 #include <string>
 
-#include "engine/main_controls.h"
 #include "engine/media_port.h"
 #include "engine/player_state.h"
+#include "engine/player_view.h"
+#include "engine/user_prompts.h"
+#include "settings/settings_file.h"
 
 namespace tg {
 
@@ -41,8 +42,6 @@ struct EngineHooks {
   // folder and builds its list; true when it did (the next command then
   // ends). Default: false.
   std::function<bool()> AdvanceHistory;
-  // The error box. Default: a critical message box "Ondrel Tonegrove".
-  std::function<void(const std::string& text)> ShowError;
   // Lets waiting window messages run. Default: processEvents().
   std::function<void()> ProcessMessages;
 };
@@ -54,9 +53,14 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   PlayerState state;
-  MainControls ui;  // filled by TForm1
+  PlayerView view;
   EngineHooks hooks;
   MediaPort& port() { return port_; }
+
+  // The error box and the questions; StandardErrorPrompts() until a front
+  // end sets its own.
+  void SetPrompts(UserPrompts& prompts) { prompts_ = &prompts; }
+  UserPrompts& prompts() const { return *prompts_; }
 
   // Runs one user command; a failed settings or history write ends it with
   // the error box.
@@ -74,16 +78,8 @@ class Engine {
   bool CloseTrack();
   // Closes the whole play list.
   void Close1Click();
-  // Starts the track of a List1 item.
-  void PlayFile1Click(QAction* item);
-  // Adds the List1 item "PlayFile<index>" (tag index) that starts track
-  // index when clicked.
-  QAction* AddPlayFileItem(int index, const QString& caption);
-  // The List1 item of a track, or null.
-  QAction* PlayFileItem(int index) const;
-  // Gives List1 a new, empty radio group (owned by owner) whose items start
-  // their tracks when triggered.
-  void NewList1Group(QObject* owner);
+  // The List1 item of track index was chosen: starts that track.
+  void PlayFile1Click(int index);
 
   // --- transport.cpp
   void PlayBtnClick();
@@ -95,22 +91,21 @@ class Engine {
   void RandomBtnClick();
   // A new random order of the whole list, from position 0.
   void MakeShuffleOrder();
-  // Gives the Space key to PlayMenu or PauseMenu; the other item keeps
-  // showing "Space" through its caption.
-  void MoveSpaceKeyTo(QAction* item);
 
   // --- position.cpp
   // The one-second tick: counts, shows, and ends the track.
   void Timer1Timer();
+  // The user moved TrackBar1 (dragging, clicking, its keys): the bar's new
+  // position, clamped. Nothing is sent to the device until the release.
+  void TrackBarMoved(int32_t position);
   // A mouse or key release on TrackBar1: seeks to the bar's position.
   void TrackBarRelease();
   // Shows the bar's position and applies it to the device.
   void SeekToTrackBar();
-  // Left and Right arrows seek by StepTime seconds while TrackBar1 is
-  // enabled; returns true when the key was consumed.
+  // Left and Right arrows (Qt::Key_Left, Qt::Key_Right) seek by StepTime
+  // seconds while TrackBar1 is enabled; returns true when the key was
+  // consumed.
   bool ArrowKeySeek(int key);
-  // TrackBar1 got the focus: give it back to the window.
-  void TrackBar1Enter();
 
   // --- now_playing.cpp
   void ShowPlayingStatus();
@@ -118,38 +113,35 @@ class Engine {
   void ReadTrackTitle();
   // The window caption by TitleStyle.
   void ApplyWindowCaption();
-  void SetApplicationTitle(const QString& title);
-  QString ApplicationTitle() const;
-  void SetStatusText(const QString& text);
+  // The application title: the current track's file name and the suffix.
+  void ApplyApplicationTitle();
+  void SetStatusText(const QString& text) { view.SetStatusText(text); }
   // TimeLabel := position "/" length, each as FormatMinSec.
   void ShowTime(int32_t positionMs, int32_t lengthMs);
-  void ShowError(const std::string& text);
+  void ShowError(const std::string& text) { prompts_->ShowError(text); }
 
   // --- helpers
   // Full path of the track at CurrentIndex ("" when there is none).
   std::string CurrentTrack() const;
   // Integer value of the current length entry (-1 when unmeasured).
   int32_t CurrentLength() const;
-  // Starts Timer1 unless it runs already (a running timer keeps its period).
-  void StartTimer1();
   void ProcessMessages();
-  std::string SettingsPath() const { return state.AppDir + "Ondrel.ini"; }
+  std::string SettingsPath() const { return SettingsFilePath(state.AppDir); }
 
  private:
   // The stop command's controls, also used when a started file turned out
   // missing after the old track was closed.
   void ShowStoppedControls();
+  // Gives the Space key to PlayMenu or PauseMenu.
+  void MoveSpaceKeyTo(SpaceKey holder);
 
   MediaPort& port_;
+  UserPrompts* prompts_;
   std::mt19937 random_;
-  // The List1 item last ticked for a track that started playing.
-  QPointer<QAction> tickedItem_;
 };
 
 // "Ondrel Tonegrove": the product name, caption of every message box.
 inline constexpr const char* kProductName = "Ondrel Tonegrove";
-// Section of every setting.
-inline constexpr const char* kIniSection = "OndrelTG";
 
 // Parses a length text: true and the value for a decimal number.
 bool ParseLength(const std::string& text, int32_t& value);

@@ -2,16 +2,21 @@
 
 namespace tg {
 
-// Sets a flag for the length of a scope, also when an error escapes.
+// Raises a flag (to 1 or true) for the length of a scope and lowers it (to
+// 0 or false) when the scope ends, also when an error escapes. With raise
+// false the flag is left as it is and only lowered at the end.
+template <class Flag>
 class FlagScope {
  public:
-  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = false; }
+  explicit FlagScope(Flag& flag, bool raise = true) : flag_(flag) {
+    if (raise) flag_ = static_cast<Flag>(1);
+  }
+  ~FlagScope() { flag_ = static_cast<Flag>(0); }
   FlagScope(const FlagScope&) = delete;
   FlagScope& operator=(const FlagScope&) = delete;
 
  private:
-  bool& flag_;
+  Flag& flag_;
 };
 
 }  // namespace tg

@@ -1,13 +1,8 @@
 // What shows the playing track: the time label, the status line, the
-// window caption and the application title; and the error box.
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMessageBox>
-
+// window caption and the application title.
+#include "engine/captions.h"
 #include "engine/engine.h"
 #include "engine/format_min_sec.h"
-#include "engine/status_line.h"
 #include "platform/path_words.h"
 #include "platform/text_codec.h"
 
@@ -40,40 +35,17 @@ void Engine::ReadTrackTitle() {
 }
 
 void Engine::ApplyWindowCaption() {
-  const std::string shown =
-      state.TitleStyle == 1 ? state.CurrentTitle : ExtractFileName(CurrentTrack());
-  ui.Window->setWindowTitle(DisplayText(shown) + QStringLiteral(" - OndrelTG"));
+  const std::string fileName = ExtractFileName(CurrentTrack());
+  view.SetCaption(TitledCaption(CaptionName(state.TitleStyle, state.CurrentTitle, fileName)));
 }
 
-void Engine::SetApplicationTitle(const QString& title) {
-  ui.Window->setProperty("ApplicationTitle", title);
-  ui.Window->setWindowIconText(title);
+void Engine::ApplyApplicationTitle() {
+  view.SetApplicationTitle(TitledCaption(ExtractFileName(CurrentTrack())));
 }
-
-QString Engine::ApplicationTitle() const {
-  return ui.Window->property("ApplicationTitle").toString();
-}
-
-void Engine::SetStatusText(const QString& text) { ui.StatusBar1->SetSimpleText(text); }
 
 void Engine::ShowTime(int32_t positionMs, int32_t lengthMs) {
-  ui.TimeLabel->setText(
+  view.SetTimeLabel(
       QString::fromStdString(FormatMinSec(positionMs) + "/" + FormatMinSec(lengthMs)));
-}
-
-void Engine::ShowError(const std::string& text) {
-  if (hooks.ShowError) {
-    hooks.ShowError(text);
-    return;
-  }
-  if (QWidget* w =
-          QApplication::activeModalWidget() ? QApplication::activeModalWidget() : ui.Window) {
-    if (w->isVisible() && w->isEnabled()) {
-      w->raise();
-      w->activateWindow();
-    }
-  }
-  QMessageBox::critical(ui.Window, kProductName, DisplayText(text));
 }
 
 }  // namespace tg

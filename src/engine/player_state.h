@@ -1,7 +1,6 @@
 #pragma once
 // Everything the player knows, owned by the main window for the whole run.
 // Handlers read and change the fields directly, always on the UI thread.
-#include <QIcon>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,9 +57,6 @@ struct PlayerState {
   int32_t PrevBusy = 0;
   bool AutoStarting = false;  // StartCurrentTrack is running the play command
 
-  // Pictures of the repeat and random buttons in their two states.
-  QIcon RepeatOffGlyph, RepeatOnGlyph;
-  QIcon RandomOffGlyph, RandomOnGlyph;
 };
 
 }  // namespace tg

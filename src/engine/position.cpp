@@ -1,29 +1,16 @@
 // The one-second tick, the end of a track, and seeking with the position
 // bar and the arrow keys.
-#include <QMainWindow>
-#include <QTimer>
+#include <QtCore/qnamespace.h>
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/engine.h"
+#include "engine/flag_scope.h"
 #include "engine/mci_commands.h"
-#include "engine/track_bar.h"
 
 namespace tg {
 
 namespace {
-
-// SeekToStart is 1 while a seek that lands on 0 runs, so the play command
-// uses its "from" form.
-class SeekToStartScope {
- public:
-  SeekToStartScope(int32_t& flag, bool atStart) : flag_(flag) {
-    if (atStart) flag_ = 1;
-  }
-  ~SeekToStartScope() { flag_ = 0; }
-
- private:
-  int32_t& flag_;
-};
 
 bool ReportsStopped(const std::string& mode) {
   std::string head = mode.substr(0, 7);
@@ -48,28 +35,32 @@ void Engine::Timer1Timer() {
 
   if (!ended) {
     ShowTime(shown, length);
-    ui.TrackBar1->SetPosition(shown);
+    view.SetTrackBarPosition(shown);
     return;
   }
-  ui.Timer1->stop();
+  view.UpdateControls([](ControlState& c) { c.Timer1 = false; });
   if (state.RepeatMode == 1)
     StartCurrentTrack();
   else
     NextBtnClick();
 }
 
+void Engine::TrackBarMoved(int32_t position) { view.SetTrackBarPosition(position); }
+
 void Engine::TrackBarRelease() {
-  SeekToStartScope seekToStart(state.SeekToStart, ui.TrackBar1->Position() == 0);
+  // SeekToStart is 1 while a seek that lands on 0 runs, so the play command
+  // uses its "from" form.
+  FlagScope seekToStart(state.SeekToStart, view.TrackBarPosition() == 0);
   SeekToTrackBar();
 }
 
 void Engine::SeekToTrackBar() {
-  ShowTime(ui.TrackBar1->Position(), CurrentLength());
+  ShowTime(view.TrackBarPosition(), CurrentLength());
   ProcessMessages();
   switch (state.PlayState) {
     case Playing:
-      PlayFrom(port_, state, ui.TrackBar1->Position());
-      StartTimer1();
+      PlayFrom(port_, state, view.TrackBarPosition());
+      view.UpdateControls([](ControlState& c) { c.Timer1 = true; });
       break;
     case Fresh:
       OpenCurrentTrack();
@@ -80,19 +71,20 @@ void Engine::SeekToTrackBar() {
 }
 
 bool Engine::ArrowKeySeek(int key) {
-  if (!ui.TrackBar1->isEnabled()) return false;
-  const int step = state.StepTime * 1000;
+  if (!view.Controls().TrackBar1) return false;
+  const int64_t step = int64_t{state.StepTime} * 1000;
+  int64_t target = view.TrackBarPosition();
   if (key == Qt::Key_Left)
-    ui.TrackBar1->SetPosition(ui.TrackBar1->Position() - step);
+    target -= step;
   else if (key == Qt::Key_Right)
-    ui.TrackBar1->SetPosition(ui.TrackBar1->Position() + step);
+    target += step;
   else
     return false;
-  SeekToStartScope seekToStart(state.SeekToStart, ui.TrackBar1->Position() == 0);
+  view.SetTrackBarPosition(static_cast<int32_t>(
+      std::clamp<int64_t>(target, view.TrackBarMinimum(), view.TrackBarMaximum())));
+  FlagScope seekToStart(state.SeekToStart, view.TrackBarPosition() == 0);
   SeekToTrackBar();
   return true;
 }
-
-void Engine::TrackBar1Enter() { ui.Window->setFocus(); }
 
 }  // namespace tg

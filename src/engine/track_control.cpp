@@ -1,21 +1,12 @@
 // Starting, opening and closing tracks, and closing the list.
-#include <QAction>
-#include <QActionGroup>
 #include <QCoreApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMessageBox>
-#include <QTimer>
-#include <QToolButton>
-#include <charconv>
 
+#include "engine/captions.h"
 #include "engine/engine.h"
 #include "engine/flag_scope.h"
 #include "engine/format_min_sec.h"
 #include "engine/mci_commands.h"
-#include "engine/status_line.h"
-#include "engine/track_bar.h"
+#include "platform/decimal.h"
 #include "platform/file_system.h"
 #include "platform/ini_store.h"
 #include "platform/path_words.h"
@@ -25,13 +16,13 @@
 namespace tg {
 
 bool ParseLength(const std::string& text, int32_t& value) {
-  if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end;
+  const std::optional<int32_t> parsed = ParseDecimalInteger(text);
+  if (!parsed) return false;
+  value = *parsed;
+  return true;
 }
 
-Engine::Engine(MediaPort& port) : port_(port) {}
+Engine::Engine(MediaPort& port) : port_(port), prompts_(&StandardErrorPrompts()) {}
 
 void Engine::RunCommand(const std::function<void()>& command) {
   try {
@@ -53,10 +44,6 @@ int32_t Engine::CurrentLength() const {
   return length;
 }
 
-void Engine::StartTimer1() {
-  if (!ui.Timer1->isActive()) ui.Timer1->start();
-}
-
 void Engine::ProcessMessages() {
   if (hooks.ProcessMessages)
     hooks.ProcessMessages();
@@ -74,31 +61,28 @@ bool Engine::StartCurrentTrack() {
     return false;
   }
   ReadTrackTitle();
-  SetApplicationTitle(DisplayText(ExtractFileName(CurrentTrack())) + " - OndrelTG");
+  ApplyApplicationTitle();
   {
     FlagScope autoStarting(state.AutoStarting);
     state.PlayState = Fresh;
-    ui.PlayBtn->setEnabled(true);
-    ui.PlayMenu->setEnabled(true);
+    view.UpdateControls([](ControlState& c) { c.PlayBtn = c.PlayMenu = true; });
     state.PositionMs = 0;
-    ui.TrackBar1->SetPosition(0);
+    view.SetTrackBarPosition(0);
     const int32_t length = CurrentLength();
-    ui.TrackBar1->SetMaximum(length);
+    view.SetTrackBarMaximum(length);
     ShowTime(0, length);
     OpenCurrentTrack();
     PlayBtnClick();
   }
-  ui.BeforeBtn->setEnabled(true);
-  ui.NextBtn->setEnabled(true);
-  ui.BeforeMenu->setEnabled(true);
-  ui.NextMenu->setEnabled(true);
+  view.UpdateControls(
+      [](ControlState& c) { c.BeforeBtn = c.NextBtn = c.BeforeMenu = c.NextMenu = true; });
   return true;
 }
 
 int32_t Engine::OpenCurrentTrack() {
   const std::string path = CurrentTrack();
   const int32_t result = OpenTrack(port_, path);
-  IniStore(SettingsPath()).WriteIniString(kIniSection, "ReloadFile", path);
+  IniStore(SettingsPath()).WriteIniString(keys::kSection, keys::kReloadFile, path);
 
   const int index = state.CurrentIndex;
   if (index >= 0 && index < state.LengthList.Count() && state.LengthList[index] == "-1") {
@@ -108,10 +92,8 @@ int32_t Engine::OpenCurrentTrack() {
     // measured again at the next open and the list never holds a non-number.
     if (!ParseLength(reply, length)) return result;
     state.LengthList.Put(index, reply);
-    if (QAction* item = PlayFileItem(index))
-      item->setText(DisplayText(ExtractFileName(path)) + QStringLiteral("　") +
-                    QString::fromStdString(FormatMinSec(length)));
-    ui.TrackBar1->SetMaximum(length);
+    view.SetList1Caption(index, TrackItemCaption(path, length));
+    view.SetTrackBarMaximum(length);
     ShowTime(0, length);
     if (hooks.UpdateTimeCache) hooks.UpdateTimeCache(path, reply);
   }
@@ -126,66 +108,26 @@ bool Engine::CloseTrack() {
 void Engine::Close1Click() {
   if (!CloseTrack()) return;
   state.PlayState = Fresh;
-  for (QToolButton* b : {ui.PlayBtn, ui.PauseBtn, ui.StopBtn, ui.BeforeBtn, ui.NextBtn})
-    b->setEnabled(false);
-  for (QAction* a : {ui.PlayMenu, ui.PauseMenu, ui.StopMenu, ui.BeforeMenu, ui.NextMenu, ui.Close1,
-                     ui.Property1})
-    a->setEnabled(false);
-  ui.TrackBar1->setEnabled(false);
-  ui.Timer1->stop();
-  ui.TrackBar1->SetPosition(0);
+  view.UpdateControls([](ControlState& c) {
+    c.PlayBtn = c.PauseBtn = c.StopBtn = c.BeforeBtn = c.NextBtn = false;
+    c.PlayMenu = c.PauseMenu = c.StopMenu = c.BeforeMenu = c.NextMenu = false;
+    c.Close1 = c.Property1 = false;
+    c.TrackBar1 = false;
+    c.Timer1 = false;
+  });
+  view.SetTrackBarPosition(0);
   ShowTime(0, 0);
-  // A new group instead of taking each item out of the old one: the group
-  // finds every item it removes by a search through all of them.
-  if (ui.List1Group) {
-    QObject* owner = ui.List1Group->parent();
-    delete ui.List1Group;
-    NewList1Group(owner);
-  }
-  ui.List1->clear();
+  view.SetColumns({});
+  view.ClearList1();
   state.TrackList.Clear();
   state.LengthList.Clear();
-  ui.Window->setWindowTitle(kProductName);
+  view.SetCaption(QString::fromUtf8(kProductName));
   SetStatusText({});
 }
 
-void Engine::PlayFile1Click(QAction* item) {
-  state.CurrentIndex = item->data().toInt();
+void Engine::PlayFile1Click(int index) {
+  state.CurrentIndex = index;
   StartCurrentTrack();
-}
-
-QAction* Engine::AddPlayFileItem(int index, const QString& caption) {
-  // Made whole before it joins List1: each change to an item in a menu is
-  // an event to the menu, and a list has a thousand items.
-  auto* item = new QAction(caption, ui.List1);
-  item->setObjectName(QLatin1String("PlayFile") + QString::number(index));
-  item->setData(index);
-  item->setCheckable(true);
-  ui.List1Group->addAction(item);
-  ui.List1->addAction(item);
-  return item;
-}
-
-void Engine::NewList1Group(QObject* owner) {
-  // One connection for all items: a thousand items would otherwise make a
-  // thousand connections to make and to undo at every list change.
-  ui.List1Group = new QActionGroup(owner);
-  ui.List1Group->setExclusive(true);
-  QObject::connect(ui.List1Group, &QActionGroup::triggered, ui.List1Group, [this](QAction* item) {
-    // Qt has ticked the clicked item already; the tick belongs to the track
-    // that plays, so it goes back until this one starts playing.
-    if (item != tickedItem_) {
-      if (tickedItem_)
-        tickedItem_->setChecked(true);
-      else
-        item->setChecked(false);
-    }
-    RunCommand([&] { PlayFile1Click(item); });
-  });
-}
-
-QAction* Engine::PlayFileItem(int index) const {
-  return ui.List1->findChild<QAction*>(QStringLiteral("PlayFile%1").arg(index));
 }
 
 }  // namespace tg

@@ -1,88 +1,69 @@
 // The transport commands: play, pause, stop, next, previous, repeat and
 // random, and the random play order.
-#include <QAction>
-#include <QKeySequence>
-#include <QTimer>
-#include <QToolButton>
 #include <chrono>
 
 #include "engine/engine.h"
-#include "engine/format_min_sec.h"
+#include "engine/flag_scope.h"
 #include "engine/mci_commands.h"
-#include "engine/status_line.h"
-#include "engine/track_bar.h"
 #include "platform/file_system.h"
 #include "platform/ini_store.h"
-#include "platform/text_codec.h"
 
 namespace tg {
 
 namespace {
 
-// Sets a busy flag to 1 and back to 0 however the command ends.
-class BusyScope {
- public:
-  explicit BusyScope(int32_t& flag) : flag_(flag) { flag_ = 1; }
-  ~BusyScope() { flag_ = 0; }
-
- private:
-  int32_t& flag_;
-};
-
-const QString kSpaceText = QStringLiteral("Space");
+// After a successful play: play is done, pause and stop are possible.
+void ShowPlayingControls(ControlState& c) {
+  c.PlayBtn = c.PlayMenu = false;
+  c.PauseBtn = c.StopBtn = c.PauseMenu = c.StopMenu = true;
+}
 
 }  // namespace
 
 void Engine::PlayBtnClick() {
+  const int32_t position = view.TrackBarPosition();
   switch (state.PlayState) {
     case Fresh:
-      if (PlayFrom(port_, state, ui.TrackBar1->Position()) != 0) return;
+      if (PlayFrom(port_, state, position) != 0) return;
       state.PlayState = Playing;
       ProcessMessages();
-      StartTimer1();
-      if (QAction* item = PlayFileItem(state.CurrentIndex)) {
-        item->setChecked(true);
-        tickedItem_ = item;
-      }
-      if (state.RandomMode == 0 && hooks.UpdateHistoryEntry && !hooks.UpdateHistoryEntry()) return;
+      view.UpdateControls([](ControlState& c) { c.Timer1 = true; });
+      view.SetList1Ticked(state.CurrentIndex);
+      if (state.RandomMode == 0 && hooks.UpdateHistoryEntry && !hooks.UpdateHistoryEntry())
+        return;
       break;
     case Paused:
-      if (PlayFrom(port_, state, ui.TrackBar1->Position()) != 0) return;
+      if (PlayFrom(port_, state, position) != 0) return;
       state.PlayState = Playing;
       ProcessMessages();
-      StartTimer1();
+      view.UpdateControls([](ControlState& c) { c.Timer1 = true; });
       break;
     case Stopped:
       if (OpenCurrentTrack() != 0) return;
-      if (PlayFrom(port_, state, ui.TrackBar1->Position()) != 0) return;
+      if (PlayFrom(port_, state, view.TrackBarPosition()) != 0) return;
       state.PlayState = Playing;
       ProcessMessages();
-      StartTimer1();
+      view.UpdateControls([](ControlState& c) { c.Timer1 = true; });
       break;
     default:  // Playing: only the controls are brought up to date
       break;
   }
   state.PlayState = Playing;
-  ui.PlayBtn->setEnabled(false);
-  ui.PlayMenu->setEnabled(false);
-  ui.PauseBtn->setEnabled(true);
-  ui.StopBtn->setEnabled(true);
-  ui.PauseMenu->setEnabled(true);
-  ui.StopMenu->setEnabled(true);
-  MoveSpaceKeyTo(ui.PauseMenu);
+  view.UpdateControls(ShowPlayingControls);
+  MoveSpaceKeyTo(SpaceKey::PauseMenu);
   ShowPlayingStatus();
 }
 
 void Engine::PauseBtnClick() {
   if (PauseTrack(port_) != 0) return;
   state.PlayState = Paused;
-  ui.PlayBtn->setEnabled(true);
-  ui.PlayMenu->setEnabled(true);
-  ui.PauseBtn->setEnabled(false);
-  ui.PauseMenu->setEnabled(false);
-  ui.Timer1->stop();
+  view.UpdateControls([](ControlState& c) {
+    c.PlayBtn = c.PlayMenu = true;
+    c.PauseBtn = c.PauseMenu = false;
+    c.Timer1 = false;
+  });
   SetStatusText(QStringLiteral("一時停止"));
-  MoveSpaceKeyTo(ui.PlayMenu);
+  MoveSpaceKeyTo(SpaceKey::PlayMenu);
 }
 
 void Engine::StopBtnClick() {
@@ -92,23 +73,20 @@ void Engine::StopBtnClick() {
 
 void Engine::ShowStoppedControls() {
   state.PlayState = Stopped;
-  ui.PlayBtn->setEnabled(true);
-  ui.PlayMenu->setEnabled(true);
-  ui.PauseBtn->setEnabled(false);
-  ui.StopBtn->setEnabled(false);
-  ui.PauseMenu->setEnabled(false);
-  ui.StopMenu->setEnabled(false);
-  ui.Timer1->stop();
-  ui.TrackBar1->SetPosition(0);
+  view.UpdateControls([](ControlState& c) {
+    c.PlayBtn = c.PlayMenu = true;
+    c.PauseBtn = c.StopBtn = c.PauseMenu = c.StopMenu = false;
+    c.Timer1 = false;
+  });
+  view.SetTrackBarPosition(0);
   state.PositionMs = 0;
   SetStatusText(QStringLiteral("停止"));
   ShowTime(0, CurrentLength());
-  MoveSpaceKeyTo(ui.PlayMenu);
+  MoveSpaceKeyTo(SpaceKey::PlayMenu);
 }
-
 void Engine::NextBtnClick() {
   if (state.NextBusy == 1) return;
-  BusyScope busy(state.NextBusy);
+  FlagScope busy(state.NextBusy);
 
   const int32_t last = state.TrackList.Count() - 1;
   bool atEnd = false;
@@ -134,7 +112,7 @@ void Engine::NextBtnClick() {
       MakeShuffleOrder();
       if (!state.ShuffleOrder.empty()) state.CurrentIndex = state.ShuffleOrder[0];
     }
-    if (IniStore(SettingsPath()).ReadIniInteger(kIniSection, "MoveHistory", 0) == 1 &&
+    if (IniStore(SettingsPath()).ReadIniInteger(keys::kSection, keys::kMoveHistory, 0) == 1 &&
         hooks.AdvanceHistory && hooks.AdvanceHistory())
       return;
   }
@@ -149,7 +127,7 @@ void Engine::NextBtnClick() {
 
 void Engine::BeforeBtnClick() {
   if (state.PrevBusy == 1) return;
-  BusyScope busy(state.PrevBusy);
+  FlagScope busy(state.PrevBusy);
 
   const int32_t last = state.TrackList.Count() - 1;
   for (;;) {
@@ -176,30 +154,22 @@ void Engine::BeforeBtnClick() {
 }
 
 void Engine::RepeatBtnClick() {
-  if (state.RepeatMode == 0) {
-    state.RepeatMode = 1;
-    ui.RepeatBtn->setIcon(state.RepeatOnGlyph);
-  } else {
-    state.RepeatMode = 0;
-    ui.RepeatBtn->setIcon(state.RepeatOffGlyph);
-  }
-  ui.R1->setChecked(state.RepeatMode == 1);
+  state.RepeatMode = state.RepeatMode == 0 ? 1 : 0;
+  view.UpdateControls([on = state.RepeatMode == 1](ControlState& c) { c.R1 = on; });
 }
 
 void Engine::RandomBtnClick() {
   if (state.RandomMode == 0) {
     state.RandomMode = 1;
-    ui.RandomBtn->setIcon(state.RandomOnGlyph);
-    ui.M1->setChecked(true);
+    view.UpdateControls([](ControlState& c) { c.M1 = true; });
     MakeShuffleOrder();
     if (!state.ShuffleOrder.empty()) state.CurrentIndex = state.ShuffleOrder[state.ShufflePos];
   } else {
     state.RandomMode = 0;
-    ui.RandomBtn->setIcon(state.RandomOffGlyph);
-    ui.M1->setChecked(false);
+    view.UpdateControls([](ControlState& c) { c.M1 = false; });
     ShowPlayingStatus();
   }
-  IniStore(SettingsPath()).WriteIniInteger(kIniSection, "RandomMode", state.RandomMode);
+  IniStore(SettingsPath()).WriteIniInteger(keys::kSection, keys::kRandomMode, state.RandomMode);
   if (state.RandomMode == 1 && !state.TrackList.Empty()) StartCurrentTrack();
 }
 
@@ -217,13 +187,8 @@ void Engine::MakeShuffleOrder() {
     std::swap(state.ShuffleOrder[i], state.ShuffleOrder[draw(random_)]);
 }
 
-void Engine::MoveSpaceKeyTo(QAction* item) {
-  QAction* other = item == ui.PlayMenu ? ui.PauseMenu : ui.PlayMenu;
-  item->setShortcut(QKeySequence(Qt::Key_Space));
-  other->setShortcut(QKeySequence());
-  // The item without the key still shows "Space" in the shortcut column.
-  const QString caption = other->text().section(QLatin1Char('\t'), 0, 0);
-  other->setText(caption + QLatin1Char('\t') + kSpaceText);
+void Engine::MoveSpaceKeyTo(SpaceKey holder) {
+  view.UpdateControls([holder](ControlState& c) { c.Space = holder; });
 }
 
 }  // namespace tg

@@ -1,8 +1,6 @@
 #include "history/folder_history.h"
 
-#include <QAction>
-#include <QMenu>
-#include <QVariant>
+#include <vector>
 
 #include "engine/engine.h"
 #include "platform/file_system.h"
@@ -42,30 +40,12 @@ void FolderHistory::SaveHistory() {
   if (!engine_.state.HistoryList.SaveToFile(HistoryPath())) throw WriteError(HistoryPath());
 }
 
-QString FolderHistory::HistoryCaption(const std::string& entry) {
-  QString caption = DisplayText(entry);
-  // Item captions get no accelerators: a "&" in a path is shown as it is.
-  caption.replace(QLatin1Char('&'), QLatin1String("&&"));
-  return caption;
-}
-
 void FolderHistory::RebuildHistoryMenu() {
-  if (!History1) return;
-  History1->clear();
   const StringList& list = engine_.state.HistoryList;
-  for (int i = 0; i < list.Count(); ++i) {
-    auto* item = new QAction(HistoryCaption(list[i]), History1);
-    item->setObjectName(QStringLiteral("HistoryPlay%1").arg(i));
-    item->setData(i);
-    // Queued: the chosen item is freed when the build rebuilds this menu, so
-    // the build must not run inside the item's own trigger. An item freed
-    // before the call arrives drops it.
-    QObject::connect(
-        item, &QAction::triggered, item,
-        [this, item] { engine_.RunCommand([&] { HistoryPlay1Click(item); }); },
-        Qt::QueuedConnection);
-    History1->addAction(item);
-  }
+  std::vector<QString> captions;
+  captions.reserve(list.Count());
+  for (int i = 0; i < list.Count(); ++i) captions.push_back(DisplayText(list[i]));
+  engine_.view.SetHistory1(std::move(captions));
 }
 
 int FolderHistory::FindHistoryFolder(const std::string& path) const {
@@ -135,10 +115,8 @@ bool FolderHistory::AdvanceHistory() {
   return true;
 }
 
-void FolderHistory::HistoryPlay1Click(QAction* item) {
-  if (!item) return;
+void FolderHistory::HistoryPlay1Click(int tag) {
   const StringList& list = engine_.state.HistoryList;
-  const int tag = item->data().toInt();
   if (tag < 0 || tag >= list.Count()) return;
   // From the list in memory, as bytes: the caption is for showing only.
   const std::string entry = list[tag];
@@ -158,7 +136,7 @@ void FolderHistory::Reload1Click() {
   }
   engine_.ShowError(path + "が見つかりません。");
   ini.WriteIniString(keys::kSection, keys::kReloadFile, "");
-  if (Reload1) Reload1->setEnabled(false);
+  engine_.view.UpdateControls([](ControlState& c) { c.Reload1 = false; });
 }
 
 void FolderHistory::LoadHistoryAtStart() {
@@ -168,7 +146,7 @@ void FolderHistory::LoadHistoryAtStart() {
 }
 
 bool FolderHistory::AutoPlayWanted() const {
-  return Reload1 && Reload1->isEnabled() && ReadAutoPlay(IniStore(engine_.SettingsPath()));
+  return engine_.view.Controls().Reload1 && ReadAutoPlay(IniStore(engine_.SettingsPath()));
 }
 
 }  // namespace tg

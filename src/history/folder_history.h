@@ -4,17 +4,13 @@
 // CacheDir + "TGHistory.dat"; HistoryList (in the player state) is a working
 // copy that every changing step reloads from the file first and writes back
 // right after the change. The History1 menu holds one item per entry, in
-// list order ("HistoryPlay<i>", tag i).
+// list order ("HistoryPlay<i>", tag i), kept in the engine's view.
 //
 // A "HistoryMax" of 0 or below turns the history off: nothing is recorded,
 // and the update at each track start succeeds without touching the file.
-#include <QString>
 #include <cstdint>
 #include <functional>
 #include <string>
-
-class QAction;
-class QMenu;
 
 namespace tg {
 
@@ -26,10 +22,6 @@ class FolderHistory {
   FolderHistory(const FolderHistory&) = delete;
   FolderHistory& operator=(const FolderHistory&) = delete;
 
-  // The main window's controls this part drives; set by TForm1.
-  QMenu* History1 = nullptr;
-  QAction* Reload1 = nullptr;
-
   // The play list builder: builds folder (with its trailing "/") and starts
   // the file name given (empty: the first track). Set by TForm1.
   std::function<void(const std::string& folder, const std::string& name)> LoadPlayList;
@@ -40,7 +32,8 @@ class FolderHistory {
   void LoadHistory();
   // Writes HistoryList to the history file; a failed write throws WriteError.
   void SaveHistory();
-  // Clears History1 and adds one item per entry.
+  // History1 := one item per entry, captioned with the entry shown
+  // readably.
   void RebuildHistoryMenu();
   // Index of the first entry whose folder part equals the folder part of
   // path (exact bytes), or -1.
@@ -59,8 +52,8 @@ class FolderHistory {
   // took over.
   bool AdvanceHistory();
 
-  // A History1 item was chosen: reopens its folder at its file.
-  void HistoryPlay1Click(QAction* item);
+  // The History1 item of tag was chosen: reopens its folder at its file.
+  void HistoryPlay1Click(int tag);
   // Reopens the folder of "ReloadFile" at that file.
   void Reload1Click();
 
@@ -69,9 +62,6 @@ class FolderHistory {
   // Start-up without a command line: true when "AutoPlay" is 1 and Reload1
   // is enabled, that is, when Reload1Click is to run.
   bool AutoPlayWanted() const;
-
-  // The caption of a history item for an entry: shown readably, "&" kept.
-  static QString HistoryCaption(const std::string& entry);
 
  private:
   int32_t HistoryMax() const;

@@ -1,5 +1,7 @@
 #include "platform/ini_store.h"
 
+#include "platform/decimal.h"
+
 #include <cerrno>
 #include <limits>
 #include <vector>
@@ -172,22 +174,7 @@ int32_t ParseIniInteger(std::string_view text, int32_t def) {
     }
     return static_cast<int32_t>(static_cast<uint32_t>(v));
   }
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return def;
-  int64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return def;
-    v = v * 10 + (c - '0');
-    if (v > int64_t{1} << 31) return def;
-  }
-  if (negative) v = -v;
-  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-    return def;
-  return static_cast<int32_t>(v);
+  return ParseDecimalInteger(text).value_or(def);
 }
 
 IniStore::IniStore(std::string path) : path_(std::move(path)) {}

@@ -3,7 +3,6 @@
 // builder scans the folder into the sorted TrackList, finds every length
 // (play-time cache, the media device, or postponed), makes the List1 items
 // and starts the current track.
-#include <QString>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,12 +10,7 @@
 #include "engine/engine.h"
 #include "playlist/play_time_cache.h"
 
-class QMenu;
-class QToolButton;
-
 namespace tg {
-
-class TrackMenuView;
 
 // "曲データを取得中・・": the caption prefix while lengths are read.
 inline constexpr const char* kReadingCaption = "曲データを取得中・・";
@@ -26,9 +20,6 @@ inline constexpr const char* kCannotOpenSuffix = "が開けません。";
 // The quit question; "\r" breaks the line.
 inline constexpr const char* kQuitQuestion =
     "演奏リスト作成中ですが、OndrelTGを終了します。\rよろしいですか？";
-
-// The column break of a List1 item (the "Break" property of the item).
-enum class MenuBreak : int { None = 0, Break = 1, BarBreak = 2 };
 
 // ListBreak text -> break kind: "Break" 1, "BarBreak" 2, anything else 0
 // (exact, case-sensitive).
@@ -42,23 +33,9 @@ MenuBreak BreakOfItem(int index, MenuBreak kind, int32_t every);
 // ".MID", ".MIDI", ".RMI", ".MP3", ".WAV".
 bool IsTrackExtension(const std::string& extension);
 
-// The controls SetControlsEnabled switches, besides those of the engine.
-struct BuilderControls {
-  QMenu* File1 = nullptr;
-  QMenu* List1 = nullptr;
-  QMenu* P1 = nullptr;
-  QMenu* History1 = nullptr;
-  QMenu* Help1 = nullptr;
-  QToolButton* FolderBtn = nullptr;
-  QToolButton* FileBtn = nullptr;
-  QToolButton* RepeatBtn = nullptr;
-  QToolButton* RandomBtn = nullptr;
-};
-
 class PlayListBuilder {
  public:
   explicit PlayListBuilder(Engine& engine);
-  ~PlayListBuilder();
   PlayListBuilder(const PlayListBuilder&) = delete;
   PlayListBuilder& operator=(const PlayListBuilder&) = delete;
 
@@ -68,33 +45,39 @@ class PlayListBuilder {
   void LoadPlayList(const std::string& folder, const std::string& fileName);
 
   // Enables or disables File1, List1, P1, History1, Help1, FolderBtn,
-  // FileBtn, RepeatBtn and RandomBtn, in that order.
+  // FileBtn, RepeatBtn and RandomBtn.
   void SetControlsEnabled(bool enabled);
-
-  BuilderControls controls;  // filled by TForm1
 
   // Records the new list in the folder history (step after the controls
   // are enabled, before the first track starts). Default: nothing.
   std::function<void(const std::string& folder)> RecordHistoryFolder;
-  // Asks whether to quit while a list is built; true for Yes. Default: the
-  // confirmation dialog "確認".
-  std::function<bool()> ConfirmQuit;
-  // Whether ESC is held at this moment. Default: the application-wide key
-  // watcher.
+  // Whether ESC is held at this moment. Default: never.
   std::function<bool()> IsEscapeDown;
   // Ends the program after a confirmed quit. Default: the message loop
   // ends as soon as it runs.
   std::function<void()> Terminate;
 
-  // The column view of List1 (shown when the items are divided).
-  TrackMenuView& menuView() { return *menuView_; }
-
  private:
+  // The settings a build reads once, at its start.
+  struct BuildOptions {
+    int32_t useCache = 1;
+    MenuBreak breakKind = MenuBreak::None;
+    int32_t breakEvery = -1;
+  };
+  enum class Measured { Done, Stopped, Quit };
+
+  // Fills TrackList with the named file, or with every track of folder.
+  void ScanTracks(const std::string& folder, const std::string& name);
+  // Finds every length (cache, device or postponed), fills LengthList and
+  // List1, and saves the cache.
+  Measured MeasureTracks(const std::string& folder, const BuildOptions& options);
+  // Chooses the current track, titles the window, shows List1's columns
+  // and enables the controls.
+  void PublishList(const std::string& namedPath, const BuildOptions& options);
   // Stops a build on a track that cannot be opened.
   void StopOnUnopenedTrack(const std::string& path);
 
   Engine& engine_;
-  TrackMenuView* menuView_;
   // Kept from build to build, so its memory is used again.
   PlayTimeCache cache_;
 };

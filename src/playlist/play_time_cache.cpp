@@ -6,12 +6,12 @@
 
 #include "platform/file_system.h"
 #include "platform/safe_save.h"
+#include "settings/setting_keys.h"
 
 namespace tg {
 
 namespace {
 
-constexpr const char* kSection = "OndrelTG";
 
 // Whether text is exactly its lines, each ended by CR LF (what saving the
 // lines writes): any other line end or a NUL makes the sizes differ.
@@ -23,27 +23,10 @@ bool IsSavedForm(std::string_view text, const std::vector<std::string_view>& lin
 
 }  // namespace
 
-std::optional<int32_t> ParseDecimalInteger(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  const int64_t limit = int64_t{std::numeric_limits<int32_t>::max()} + (negative ? 1 : 0);
-  int64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-    if (value > limit) return std::nullopt;
-  }
-  return static_cast<int32_t>(negative ? -value : value);
-}
-
 int32_t ReadUseTimeCache(IniStore& ini) {
-  const int32_t value = ini.ReadIniInteger(kSection, "UseTimeCache", -1);
+  const int32_t value = ini.ReadIniInteger(keys::kSection, keys::kUseTimeCache, -1);
   if (value == 0 || value == 1) return value;
-  ini.WriteIniInteger(kSection, "UseTimeCache", 1);
+  ini.WriteIniInteger(keys::kSection, keys::kUseTimeCache, 1);
   return 1;
 }
 

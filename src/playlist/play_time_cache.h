@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/decimal.h"
 #include "platform/file_system.h"
 #include "platform/ini_store.h"
 #include "platform/string_list.h"
@@ -22,13 +23,6 @@ namespace tg {
 inline constexpr const char* kCacheNameFile = "TGName.dat";
 inline constexpr const char* kCacheDateFile = "TGDate.dat";
 inline constexpr const char* kCacheTimeFile = "TGTime.dat";
-
-// A decimal whole number with an optional sign that fits in 32 bits
-// ("0", "-1", "+12"); no blanks, no hexadecimal. Empty text is not one.
-std::optional<int32_t> ParseDecimalInteger(std::string_view text);
-inline bool IsDecimalInteger(std::string_view text) {
-  return ParseDecimalInteger(text).has_value();
-}
 
 // The UseTimeCache setting as the cache uses it: read with the default -1;
 // any value other than 0 and 1 counts as 1, and 1 is written back (a failed

@@ -150,9 +150,4 @@ std::string TrackTitleOf(const std::string& path) {
   return title;
 }
 
-std::string TitleCaption(int32_t titleStyle, const std::string& title,
-                         const std::string& fileName) {
-  return (titleStyle != 0 ? title : fileName) + " - OndrelTG";
-}
-
 }  // namespace tg

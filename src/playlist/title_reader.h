@@ -40,8 +40,4 @@ std::string ScanMidiTrackName(std::string_view bytes);
 // one, the file name. Empty only for an empty path.
 std::string TrackTitleOf(const std::string& path);
 
-// The window caption: title + " - OndrelTG" when titleStyle is not 0,
-// fileName + " - OndrelTG" when it is 0.
-std::string TitleCaption(int32_t titleStyle, const std::string& title, const std::string& fileName);
-
 }  // namespace tg

@@ -15,21 +15,19 @@
 #include <QVBoxLayout>
 
 #include "engine/mci_commands.h"
-#include "engine/status_line.h"
-#include "engine/track_bar.h"
 #include "platform/file_system.h"
 #include "platform/ini_store.h"
 #include "platform/path_words.h"
-#include "playlist/play_list_builder.h"
-#include "playlist/play_time_cache.h"
-#include "playlist/title_reader.h"
-#include "settings/settings_file.h"
 #include "settings/startup_settings.h"
 #include "shell/button_glyphs.h"
-#include "shell/cache_folder.h"
-#include "shell/error_box_override.h"
+#include "settings/cache_folder.h"
+#include "shell/escape_key.h"
 #include "shell/long_path_name.h"
+#include "shell/message_box_prompts.h"
 #include "shell/open_sources.h"
+#include "shell/status_line.h"
+#include "shell/track_bar.h"
+#include "shell/view_binder.h"
 
 namespace {
 
@@ -86,7 +84,8 @@ QWidget* AddSpacer(QWidget* bar, const char* name, int left) {
 
 }  // namespace
 
-TForm1::TForm1(tg::MediaPort& port, QWidget* parent) : QMainWindow(parent), engine_(port) {
+TForm1::TForm1(tg::MediaPort& port, tg::UserPrompts* prompts, QWidget* parent)
+    : QMainWindow(parent), player_(port) {
   InstallFontSubstitutes();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromLatin1(tg::kProductName));
@@ -110,55 +109,32 @@ TForm1::TForm1(tg::MediaPort& port, QWidget* parent) : QMainWindow(parent), engi
   move(197, 110);
   resize(kClientWidth, MainMenu1->sizeHint().height() + kClientHeight);
 
-  tg::MainControls& ui = engine_.ui;
-  ui.Window = this;
-  ui.PlayBtn = PlayBtn;
-  ui.PauseBtn = PauseBtn;
-  ui.StopBtn = StopBtn;
-  ui.BeforeBtn = BeforeBtn;
-  ui.NextBtn = NextBtn;
-  ui.RepeatBtn = RepeatBtn;
-  ui.RandomBtn = RandomBtn;
-  ui.PlayMenu = PlayMenu;
-  ui.PauseMenu = PauseMenu;
-  ui.StopMenu = StopMenu;
-  ui.BeforeMenu = BeforeMenu;
-  ui.NextMenu = NextMenu;
-  ui.R1 = R1;
-  ui.M1 = M1;
-  ui.Close1 = Close1;
-  ui.Property1 = Property1;
-  ui.List1 = List1;
-  engine_.NewList1Group(this);
-  ui.TrackBar1 = TrackBar1;
-  ui.TimeLabel = TimeLabel;
-  ui.StatusBar1 = StatusBar1;
-  ui.Timer1 = Timer1;
+  if (!prompts) {
+    ownPrompts_ = std::make_unique<tg::MessageBoxPrompts>(this);
+    prompts = ownPrompts_.get();
+  }
+  engine().SetPrompts(*prompts);
 
-  builder_ = std::make_unique<tg::PlayListBuilder>(engine_);
-  builder_->controls = {File1,     List1,   P1,        History1, Help1,
-                        FolderBtn, FileBtn, RepeatBtn, RandomBtn};
+  binder_ = new tg::ViewBinder(engine().view, *this);
+  binder_->onTrackChosen = [this](int index) {
+    engine().RunCommand([&] { engine().PlayFile1Click(index); });
+  };
+  binder_->onHistoryChosen = [this](int tag) {
+    engine().RunCommand([&] { history().HistoryPlay1Click(tag); });
+  };
+  binder_->ApplyAll();
+
+  builder().IsEscapeDown = [] { return tg::IsEscapeKeyDown(); };
+  tg::IsEscapeKeyDown();  // starts following the key now
+
   openSources_ = std::make_unique<tg::OpenSources>(
-      this, engine_.state,
+      this, state(),
       [this](const std::string& folder, const std::string& name) { LoadPlayList(folder, name); });
   connect(Folder1, &QAction::triggered, this, [this] { openSources_->Folder1Click(); });
   connect(FolderBtn, &QToolButton::clicked, this, [this] { openSources_->Folder1Click(); });
   connect(Open1, &QAction::triggered, this, [this] { openSources_->Open1Click(); });
   connect(FileBtn, &QToolButton::clicked, this, [this] { openSources_->Open1Click(); });
-
-  history_.History1 = History1;
-  history_.Reload1 = Reload1;
-  engine_.hooks.UpdateHistoryEntry = [this] { return history_.UpdateHistoryEntry(); };
-  engine_.hooks.AdvanceHistory = [this] { return history_.AdvanceHistory(); };
   connect(Reload1, &QAction::triggered, this, &TForm1::Reload1Click);
-  // A built list is recorded in the history; the history's commands build
-  // lists (they run inside a command already).
-  builder_->RecordHistoryFolder = [this](const std::string& folder) {
-    history_.RecordHistoryFolder(folder);
-  };
-  history_.LoadPlayList = [this](const std::string& folder, const std::string& name) {
-    builder_->LoadPlayList(folder, name);
-  };
 
   FormCreate();
 }
@@ -275,7 +251,9 @@ void TForm1::BuildToolBar() {
   connect(NextBtn, &QToolButton::clicked, this, &TForm1::NextBtnClick);
   connect(RepeatBtn, &QToolButton::clicked, this, &TForm1::RepeatBtnClick);
   connect(RandomBtn, &QToolButton::clicked, this, &TForm1::RandomBtnClick);
-  TrackBar1->onRelease = [this] { engine_.RunCommand([this] { engine_.TrackBarRelease(); }); };
+  connect(TrackBar1, &QSlider::valueChanged, this,
+          [this](int position) { engine().TrackBarMoved(position); });
+  TrackBar1->onRelease = [this] { engine().RunCommand([this] { engine().TrackBarRelease(); }); };
   TrackBar1->onEnter = [this] { TrackBar1Enter(); };
 
   ToolBar1->installEventFilter(this);
@@ -294,76 +272,43 @@ void TForm1::LoadButtonGlyphs() {
   StopBtn->setIcon(tg::GlyphIcon(QStringLiteral("STOPBTN"), text));
   BeforeBtn->setIcon(tg::GlyphIcon(QStringLiteral("BEFOREBTN"), text));
   NextBtn->setIcon(tg::GlyphIcon(QStringLiteral("NEXTBTN"), text));
-  tg::PlayerState& st = engine_.state;
-  st.RepeatOffGlyph = tg::GlyphIcon(QStringLiteral("REPEAT"), inactive);
-  st.RepeatOnGlyph = tg::GlyphIcon(QStringLiteral("REPEAT"), active);
-  st.RandomOffGlyph = tg::GlyphIcon(QStringLiteral("RANDOM"), inactive);
-  st.RandomOnGlyph = tg::GlyphIcon(QStringLiteral("RANDOM"), active);
-  RepeatBtn->setIcon(st.RepeatOffGlyph);
-  RandomBtn->setIcon(st.RandomOffGlyph);
+  binder_->SetModeGlyphs(tg::GlyphIcon(QStringLiteral("REPEAT"), inactive),
+                         tg::GlyphIcon(QStringLiteral("REPEAT"), active),
+                         tg::GlyphIcon(QStringLiteral("RANDOM"), inactive),
+                         tg::GlyphIcon(QStringLiteral("RANDOM"), active));
 }
 
 void TForm1::FormCreate() {
-  tg::PlayerState& st = engine_.state;
-  // 1-2. The program folder (ONDREL_APPDIR when set) and its cache folder.
-  st.AppDir = tg::ApplicationFolder();
-  st.CacheDir = st.AppDir + "Cache/";
-  // 3. The task-bar text until a track is opened. (4. There is no help file.)
-  engine_.SetApplicationTitle(QStringLiteral("OndrelTG"));
-  // Tests see errors shown from here on without a modal box.
-  if (tg::ErrorBoxOverride()) engine_.hooks.ShowError = tg::ErrorBoxOverride();
+  // The player takes the program folder (ONDREL_APPDIR when set) and its
+  // cache folder, and starts with no list, nothing playing, no guard set,
+  // empty lists and the task-bar text "OndrelTG". There is no help file to
+  // register.
+  player_.Prepare(tg::ApplicationFolder());
 
-  engine_.hooks.ReadTitle = [](const std::string& path) { return tg::TrackTitleOf(path); };
-  engine_.hooks.UpdateTimeCache = [this](const std::string& path, const std::string& length) {
-    tg::IniStore ini(engine_.SettingsPath());
-    tg::UpdatePlayTimeCacheAtTrackStart(engine_.state.CacheDir, ini, path, length);
-  };
-
-  // 5-6. The player starts with no list, nothing playing and no guard set;
-  // the mode glyphs are made by LoadButtonGlyphs (step 12).
-  st.CloseRequested = 0;
-  st.PlayState = tg::Fresh;
-  st.SelectNamedFile = 0;
-  st.RepeatMode = 0;
-  st.NextBusy = 0;
-  st.PrevBusy = 0;
-  st.CurrentTitle.clear();
-  st.SeekToStart = 0;
-  st.AutoStarting = false;
-  st.Building = false;
-
-  // 7. The previous and next items show their arrow keys themselves.
+  // The previous and next items show their arrow keys themselves.
   BeforeMenu->setShortcut(QKeySequence(Qt::Key_Up));
   BeforeMenu->setText(BeforeMenu->text() + QStringLiteral("\t↑Up"));
   NextMenu->setShortcut(QKeySequence(Qt::Key_Down));
   NextMenu->setText(NextMenu->text() + QStringLiteral("\t↓Down"));
 
-  // 8. The lists start empty; the history keeps its own order.
-  st.TrackList.Clear();
-  st.LengthList.Clear();
-  st.HistoryList.Clear();
-  st.HistoryList.SetSorted(false);
-
-  // 9. The track bar's release and focus hooks are set with the bar
-  // (BuildToolBar); the arrow keys reach the seek through this filter.
+  // The arrow keys reach the seek through this filter; the track bar's
+  // release and focus hooks are set with the bar.
   qApp->installEventFilter(this);
 
-  // 10-11. Folders and files may be dropped on the window.
+  // Folders and files may be dropped on the window.
   setAcceptDrops(true);
 
-  // 12.
+  // The mode glyphs are drawn from the palette.
   LoadButtonGlyphs();
 
-  // 13. The options: "TgNo", geometry, and the options kept in the state.
+  // The options: "TgNo", geometry, and the options kept in the state.
   ApplyStartupSettings();
 
-  // 14. "Cash" becomes "Cache"; the cache folder exists from here on.
-  tg::PrepareCacheFolder(st.AppDir, st.CacheDir);
+  // "Cash" becomes "Cache"; the cache folder exists from here on. Then the
+  // folder history, when its file exists.
+  player_.PrepareFolders();
 
-  // 15. The folder history, when its file exists.
-  LoadHistoryAtStart();
-
-  // 16. What the command line names, or "AutoPlay", is opened by the main
+  // What the command line names, or "AutoPlay", is opened by the main
   // routine right after this window is made, before the message loop runs
   // (OpenCommandLine, AutoPlayAtStart).
 }
@@ -372,12 +317,12 @@ void TForm1::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   qApp->removeEventFilter(this);
-  const int32_t s = engine_.state.PlayState;
-  if (s == tg::Playing || s == tg::Paused) tg::ShutdownTrack(engine_.port());
+  const int32_t s = state().PlayState;
+  if (s == tg::Playing || s == tg::Paused) tg::ShutdownTrack(engine().port());
   // The outer bounds, whatever the window's state.
-  engine_.RunCommand([this] {
+  engine().RunCommand([this] {
     const QRect r = frameGeometry();
-    tg::IniStore ini(tg::SettingsFilePath(engine_.state.AppDir));
+    tg::IniStore ini(engine().SettingsPath());
     tg::WriteWindowGeometry(ini, r.x(), r.y(), r.width(), r.height());
   });
 }
@@ -397,7 +342,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       H1Click();
     if (key == Qt::Key_Left || key == Qt::Key_Right) {
       bool consumed = false;
-      engine_.RunCommand([&] { consumed = engine_.ArrowKeySeek(key); });
+      engine().RunCommand([&] { consumed = engine().ArrowKeySeek(key); });
       if (consumed) return true;
     }
   }
@@ -405,37 +350,38 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::PlayBtnClick() {
-  engine_.RunCommand([this] { engine_.PlayBtnClick(); });
+  engine().RunCommand([this] { engine().PlayBtnClick(); });
 }
 void TForm1::PauseBtnClick() {
-  engine_.RunCommand([this] { engine_.PauseBtnClick(); });
+  engine().RunCommand([this] { engine().PauseBtnClick(); });
 }
 void TForm1::StopBtnClick() {
-  engine_.RunCommand([this] { engine_.StopBtnClick(); });
+  engine().RunCommand([this] { engine().StopBtnClick(); });
 }
 void TForm1::NextBtnClick() {
-  engine_.RunCommand([this] { engine_.NextBtnClick(); });
+  engine().RunCommand([this] { engine().NextBtnClick(); });
 }
 void TForm1::BeforeBtnClick() {
-  engine_.RunCommand([this] { engine_.BeforeBtnClick(); });
+  engine().RunCommand([this] { engine().BeforeBtnClick(); });
 }
 void TForm1::RepeatBtnClick() {
-  engine_.RunCommand([this] { engine_.RepeatBtnClick(); });
+  engine().RunCommand([this] { engine().RepeatBtnClick(); });
 }
 void TForm1::RandomBtnClick() {
-  engine_.RunCommand([this] { engine_.RandomBtnClick(); });
+  engine().RunCommand([this] { engine().RandomBtnClick(); });
 }
 void TForm1::Close1Click() {
-  engine_.RunCommand([this] { engine_.Close1Click(); });
+  engine().RunCommand([this] { engine().Close1Click(); });
 }
 void TForm1::Timer1Timer() {
-  engine_.RunCommand([this] { engine_.Timer1Timer(); });
+  engine().RunCommand([this] { engine().Timer1Timer(); });
 }
-void TForm1::TrackBar1Enter() { engine_.TrackBar1Enter(); }
+// The bar gives the focus back to the window.
+void TForm1::TrackBar1Enter() { setFocus(); }
 void TForm1::Exit1Click() { close(); }
 
 void TForm1::LoadPlayList(const std::string& folder, const std::string& fileName) {
-  engine_.RunCommand([&] { builder_->LoadPlayList(folder, fileName); });
+  player_.LoadPlayList(folder, fileName);
 }
 
 void TForm1::OpenCommandLine(const std::string& joined) {
@@ -449,13 +395,11 @@ void TForm1::OpenCommandLine(const std::string& joined) {
   LoadPlayList(folder, tg::ExtractFileName(r));
 }
 void TForm1::Reload1Click() {
-  engine_.RunCommand([this] { history_.Reload1Click(); });
+  engine().RunCommand([this] { history().Reload1Click(); });
 }
 
-void TForm1::LoadHistoryAtStart() { history_.LoadHistoryAtStart(); }
-
 void TForm1::AutoPlayAtStart() {
-  if (!history_.AutoPlayWanted()) return;
+  if (!history().AutoPlayWanted()) return;
   show();
   Reload1Click();
 }

@@ -1,14 +1,14 @@
 #pragma once
-// TForm1: the main window. It owns the player (the engine with its state)
-// and the controls under their designed names; its handlers call into the
-// engine.
+// TForm1: the main window. It owns the player and shows its view through
+// the ViewBinder; the controls carry their designed names, and the handlers
+// turn user input into player commands.
 #include <QMainWindow>
 #include <memory>
 #include <string>
 
-#include "engine/engine.h"
 #include "engine/media_port.h"
-#include "history/folder_history.h"
+#include "engine/user_prompts.h"
+#include "player/player.h"
 
 class QAction;
 class QActionGroup;
@@ -22,22 +22,26 @@ class QWidget;
 
 namespace tg {
 class OpenSources;
-class PlayListBuilder;
 class StatusLine;
 class TrackBar;
+class ViewBinder;
 }  // namespace tg
 
 class TForm1 : public QMainWindow {
  public:
-  // port: the media device (tests pass a fake).
-  explicit TForm1(tg::MediaPort& port = tg::RealMediaPort(), QWidget* parent = nullptr);
+  // port: the media device; prompts: the boxes and questions, message
+  // boxes when null (tests pass a fake device and a recorder).
+  explicit TForm1(tg::MediaPort& port = tg::RealMediaPort(), tg::UserPrompts* prompts = nullptr,
+                  QWidget* parent = nullptr);
   ~TForm1() override;
 
-  tg::Engine& engine() { return engine_; }
-  tg::PlayerState& state() { return engine_.state; }
-  tg::PlayListBuilder& builder() { return *builder_; }
+  tg::Player& player() { return player_; }
+  tg::Engine& engine() { return player_.engine; }
+  tg::PlayerState& state() { return player_.engine.state; }
+  tg::PlayListBuilder& builder() { return player_.builder; }
+  tg::FolderHistory& history() { return player_.history; }
   tg::OpenSources& openSources() { return *openSources_; }
-  tg::FolderHistory& history() { return history_; }
+  tg::ViewBinder& binder() { return *binder_; }
 
   // Uses IPA P Gothic wherever the designed "ＭＳ Ｐゴシック" is asked for.
   static void InstallFontSubstitutes();
@@ -64,9 +68,8 @@ class TForm1 : public QMainWindow {
   void OpenCommandLine(const std::string& joined);
   void Reload1Click();
 
-  // Start-up steps of the folder history: the history file into History1,
-  // and, with no command line, reopening "ReloadFile" when "AutoPlay" is 1.
-  void LoadHistoryAtStart();
+  // Start-up with no command line: reopens "ReloadFile" when "AutoPlay" is
+  // 1.
   void AutoPlayAtStart();
   void FormResize();
   // Start-up and shutdown.
@@ -135,9 +138,9 @@ class TForm1 : public QMainWindow {
   // Outer geometry: a value of -1 keeps the current one.
   void SetOuterGeometry(int left, int top, int width, int height);
 
-  tg::Engine engine_;
-  std::unique_ptr<tg::PlayListBuilder> builder_;
+  tg::Player player_;
+  std::unique_ptr<tg::UserPrompts> ownPrompts_;  // the message boxes, unless given
+  tg::ViewBinder* binder_ = nullptr;
   std::unique_ptr<tg::OpenSources> openSources_;
-  tg::FolderHistory history_{engine_};
   bool destroyed_ = false;  // FormDestroy has run
 };

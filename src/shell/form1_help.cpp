@@ -11,9 +11,9 @@
 #include "shell/form1.h"
 
 void TForm1::H1Click() {
-  const std::string path = engine_.state.AppDir + "HelpTG/index.html";
+  const std::string path = engine().state.AppDir + "HelpTG/index.html";
   if (!tg::FileExists(path)) {
-    engine_.ShowError("ヘルプファイルが存在しません。");
+    engine().ShowError("ヘルプファイルが存在しません。");
     return;
   }
   // The result is ignored, as a shell failure is silent.
@@ -32,7 +32,7 @@ void TForm1::About1Click() {
 }
 
 void TForm1::Property1Click() {
-  const tg::PlayerState& st = engine_.state;
+  const tg::PlayerState& st = engine().state;
   if (st.CurrentIndex < 0 || st.CurrentIndex >= st.TrackList.Count()) return;
   const QByteArray path(st.TrackList[st.CurrentIndex].c_str());
   // The desktop's file manager shows the sheet; silent when none answers.

@@ -4,21 +4,10 @@
 #include <QMenuBar>
 #include <QToolButton>
 
-#include "engine/status_line.h"
 #include "platform/ini_store.h"
-#include "settings/settings_file.h"
 #include "settings/startup_settings.h"
-#include "shell/error_box_override.h"
+#include "shell/status_line.h"
 #include "shell/form1.h"
-
-namespace tg {
-
-ErrorBox& ErrorBoxOverride() {
-  static ErrorBox box;
-  return box;
-}
-
-}  // namespace tg
 
 namespace {
 
@@ -69,12 +58,7 @@ void TForm1::SetOuterGeometry(int left, int top, int width, int height) {
 }
 
 void TForm1::ApplyStartupSettings() {
-  tg::PlayerState& st = engine_.state;
-  tg::IniStore ini(tg::SettingsFilePath(st.AppDir));
-  const tg::StartupSettings s = tg::RunStartupSettings(ini, winId());
-
-  // Steps the sequence did not reach (after a failed write) still hold
-  // their starting values here, so applying everything keeps the design.
+  const tg::StartupSettings s = player_.ReadStartupSettings(winId());
   SetOuterGeometry(s.windowLeft, s.windowTop, s.windowWidth,
                    s.useDefaultClientHeight ? -1 : s.windowHeight);
   if (s.useDefaultClientHeight) {
@@ -82,23 +66,11 @@ void TForm1::ApplyStartupSettings() {
     resize(width(), MainMenu1->sizeHint().height() +
                         tg::DefaultClientHeight(FolderBtn->height(), StatusBar1->height()));
   }
-  st.TitleStyle = s.titleStyle;
-  if (!s.reloadEnabled) Reload1->setEnabled(false);
-  st.StepTime = s.stepTime;
-  st.RandomMode = s.randomMode;
-  if (st.RandomMode == 1) {
-    RandomBtn->setIcon(st.RandomOnGlyph);
-    M1->setChecked(true);
-  }
-  st.AfterTimeRead = s.afterTimeRead;
-  st.PutMusicNo = s.putMusicNo;
   // The client height stays as it is when the status bar is hidden.
   if (s.statusBarOnOff == 0) StatusBar1->hide();
-  st.FolderDisplayType = s.folderDisplayType;
-  st.ButtonStyle = s.buttonStyle;
-  SetButtonsFlat(st.ButtonStyle);
+  SetButtonsFlat(state().ButtonStyle);
 
-  if (!s.error.empty()) engine_.ShowError(s.error);
+  if (!s.error.empty()) engine().ShowError(s.error);
 }
 
 void TForm1::SetButtonsFlat(int32_t style) {
@@ -109,7 +81,7 @@ void TForm1::SetButtonsFlat(int32_t style) {
 }
 
 bool TForm1::FormClose() {
-  tg::PlayerState& st = engine_.state;
+  tg::PlayerState& st = state();
   st.CloseRequested = 1;
   // A running build sees CloseRequested and asks whether to end the program.
   return !st.Building;

@@ -32,7 +32,7 @@ TEST_F(PlayerTest, PlayingStatusTexts) {
     st().RandomMode = c.randomMode;
     st().ShufflePos = c.shufflePos;
     engine().ShowPlayingStatus();
-    EXPECT_EQ(StatusText(), QString::fromUtf8(c.expected));
+    EXPECT_EQ(view().StatusText(), QString::fromUtf8(c.expected));
   }
 }
 
@@ -41,12 +41,12 @@ TEST_F(PlayerTest, CaptionFollowsTitleStyleAndTheTaskBarNamesTheFile) {
   engine().hooks.ReadTitle = [](const std::string&) { return std::string("Intro"); };
   StartTrack(0);
   EXPECT_EQ(st().CurrentTitle, "Intro");
-  EXPECT_EQ(form->windowTitle(), "Intro - OndrelTG");
-  EXPECT_EQ(engine().ApplicationTitle(), "01.mid - OndrelTG");
+  EXPECT_EQ(view().Caption(), "Intro - OndrelTG");
+  EXPECT_EQ(view().ApplicationTitle(), "01.mid - OndrelTG");
 
   st().TitleStyle = 0;
   engine().ApplyWindowCaption();
-  EXPECT_EQ(form->windowTitle(), "01.mid - OndrelTG");
+  EXPECT_EQ(view().Caption(), "01.mid - OndrelTG");
 }
 
 TEST_F(PlayerTest, TitlesInShiftJisAreShownDecoded) {
@@ -54,7 +54,7 @@ TEST_F(PlayerTest, TitlesInShiftJisAreShownDecoded) {
   engine().hooks.ReadTitle = [](const std::string&) { return std::string("\x8b\xc8"); };
   LoadTracks(1);
   StartTrack(0);
-  EXPECT_EQ(form->windowTitle(), QString::fromUtf8("曲 - OndrelTG"));
+  EXPECT_EQ(view().Caption(), QString::fromUtf8("曲 - OndrelTG"));
 }
 
 TEST_F(PlayerTest, TheWindowReadsTheMidiTrackName) {
@@ -62,8 +62,8 @@ TEST_F(PlayerTest, TheWindowReadsTheMidiTrackName) {
             std::string("MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x0d\0\xff\x03\x05Intro", 32));
   LoadList({{app.file("My Music/song.mid"), "1000"}});
   StartTrack(0);
-  EXPECT_EQ(form->windowTitle(), "Intro - OndrelTG");
-  EXPECT_EQ(engine().ApplicationTitle(), "song.mid - OndrelTG");
+  EXPECT_EQ(view().Caption(), "Intro - OndrelTG");
+  EXPECT_EQ(view().ApplicationTitle(), "song.mid - OndrelTG");
 }
 
 }  // namespace

@@ -1,12 +1,9 @@
 #pragma once
-// A main window on the scripted fake device in a temporary program folder,
-// with a play list loaded the way the list builder leaves it.
+// The player without a window, on the scripted fake device in a temporary
+// program folder, started as the program starts it, with a play list loaded
+// the way the list builder leaves it. Boxes are recorded.
 #include <gtest/gtest.h>
-#include <QAction>
-#include <QLabel>
-#include <QMenu>
-#include <QTimer>
-#include <QToolButton>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,11 +11,12 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/status_line.h"
-#include "engine/track_bar.h"
 #include "platform/ini_store.h"
-#include "shell/form1.h"
+#include "player/player.h"
+#include "settings/setting_keys.h"
+#include "support/control_rows.h"
 #include "support/fake_media_port.h"
+#include "support/recording_prompts.h"
 #include "support/temp_app_dir.h"
 
 namespace tg::test {
@@ -29,8 +27,11 @@ class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     device.TimeFormat("milliseconds");
-    form = std::make_unique<TForm1>(device);
-    engine().hooks.ShowError = [this](const std::string& text) { errors.push_back(text); };
+    player = std::make_unique<Player>(device);
+    engine().SetPrompts(prompts);
+    player->Prepare(app.path());
+    player->ReadStartupSettings(0);
+    player->PrepareFolders();
     // The engine on its own: the history steps succeed and never move on.
     engine().hooks.UpdateHistoryEntry = [] { return true; };
     engine().hooks.AdvanceHistory = nullptr;
@@ -40,11 +41,16 @@ class PlayerTest : public ::testing::Test {
     };
   }
 
-  // The window goes first: its shutdown may still report through errors.
-  void TearDown() override { form.reset(); }
+  Engine& engine() { return player->engine; }
+  PlayerState& st() { return player->engine.state; }
+  PlayerView& view() { return player->engine.view; }
+  const ControlState& controls() { return view().Controls(); }
+  std::vector<std::string>& errors() { return prompts.errors; }
 
-  Engine& engine() { return form->engine(); }
-  PlayerState& st() { return form->engine().state; }
+  // Runs a command as the window runs it (a failed write shows the error).
+  void Run(void (Engine::*command)()) {
+    engine().RunCommand([&] { (engine().*command)(); });
+  }
 
   // Creates a track file under app/folder and returns its full path.
   std::string MakeTrack(const std::string& name, const std::string& folder = "My Music/") {
@@ -52,17 +58,15 @@ class PlayerTest : public ::testing::Test {
     return app.file(folder + name);
   }
 
-  // Loads the list: paths with their length texts, List1 items, and the
-  // controls a finished build enables.
+  // Loads the list as a finished build leaves it: paths with their length
+  // texts, List1 items, and the controls a build enables.
   void LoadList(const std::vector<std::pair<std::string, std::string>>& tracks) {
-    for (size_t i = 0; i < tracks.size(); ++i) {
-      st().TrackList.Add(tracks[i].first);
-      st().LengthList.Add(tracks[i].second);
-      engine().AddPlayFileItem(static_cast<int>(i), QString::fromStdString(tracks[i].first));
+    for (const auto& [path, length] : tracks) {
+      st().TrackList.Add(path);
+      st().LengthList.Add(length);
+      view().AddList1Item(QString::fromStdString(path), MenuBreak::None);
     }
-    form->TrackBar1->setEnabled(true);
-    form->Close1->setEnabled(true);
-    form->Property1->setEnabled(true);
+    view().UpdateControls([](ControlState& c) { c = Listed(); });
   }
 
   // n tracks "01.mid", "02.mid"... of the given length in "My Music/".
@@ -85,27 +89,17 @@ class PlayerTest : public ::testing::Test {
   }
 
   std::string Setting(const std::string& key) {
-    return IniStore(app.file("Ondrel.ini")).ReadIniString("OndrelTG", key, "<none>");
+    return IniStore(app.file(keys::kSettingsFileName)).ReadIniString(keys::kSection, key, "<none>");
   }
 
   std::string OpenOf(const std::string& path) {
     return "open " + path + " type MPEGVideo alias midifile";
   }
 
-  QString StatusText() { return form->StatusBar1->SimpleText(); }
-
-  // The text shown in the shortcut column of a menu item.
-  static QString ShortcutColumn(const QAction* item) {
-    const QString text = item->text();
-    const int tab = text.indexOf(QLatin1Char('\t'));
-    if (tab >= 0) return text.mid(tab + 1);
-    return item->shortcut().toString();
-  }
-
   TempAppDir app;
   FakeMediaPort device;
-  std::unique_ptr<TForm1> form;
-  std::vector<std::string> errors;
+  RecordingPrompts prompts;
+  std::unique_ptr<Player> player;
   int messageLoops = 0;
   std::function<void()> duringMessages;
 };

@@ -1,4 +1,4 @@
-#include "shell/cache_folder.h"
+#include "settings/cache_folder.h"
 
 #include <gtest/gtest.h>
 

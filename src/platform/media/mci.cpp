@@ -3,7 +3,7 @@
 #include "platform/media/mci.h"
 
 #include <algorithm>
-#include <charconv>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/decimal.h"
 #include "platform/media/audio_output.h"
 #include "platform/media/mci_command.h"
 #include "platform/media/mci_errors.h"
@@ -54,10 +55,7 @@ struct Reply {
 };
 
 std::optional<int64_t> ParseMs(const std::string& s) {
-  int64_t v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || v < 0) return std::nullopt;
-  return v;
+  return ParseDecimal(s, 0, std::numeric_limits<int64_t>::max());
 }
 
 std::string JoinArgs(const std::vector<std::string>& args, size_t from) {

@@ -1,4 +1,4 @@
-#include "engine/track_bar.h"
+#include "shell/track_bar.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -15,11 +15,9 @@ TrackBar::TrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
   setTickInterval(1);
 }
 
-void TrackBar::SetPosition(int position) { setValue(std::clamp(position, minimum(), maximum())); }
-
-void TrackBar::SetMaximum(int maximum) {
-  if (maximum < minimum()) return;
-  setMaximum(maximum);
+void TrackBar::SetRange(int minimum, int maximum) {
+  if (minimum == this->minimum() && maximum == this->maximum()) return;
+  setRange(minimum, maximum);
   UpdateTickInterval();
 }
 

@@ -1,8 +1,6 @@
 #pragma once
-// TrackBar1: the position bar. A slider that keeps the bar's rules: a
-// maximum below the minimum is ignored (an unmeasured length of -1 leaves
-// the old maximum) and positions are clamped into minimum .. maximum.
-// A left mouse-button release or the release of PageUp, PageDown or an
+// TrackBar1: the position bar, showing the player's bar (range and
+// position). A left mouse-button release or the release of PageUp, PageDown or an
 // arrow key is reported to onRelease before the slider handles it; the
 // position is already updated then.
 #include <QSlider>
@@ -15,8 +13,8 @@ class TrackBar : public QSlider {
   explicit TrackBar(QWidget* parent = nullptr);
 
   int Position() const { return value(); }
-  void SetPosition(int position);  // clamped
-  void SetMaximum(int maximum);    // ignored when below the minimum
+  void SetPosition(int position) { setValue(position); }
+  void SetRange(int minimum, int maximum);
 
   std::function<void()> onRelease;  // a seek is due
   std::function<void()> onEnter;    // the bar received the focus

@@ -1,4 +1,4 @@
-// main() of every test program: an offscreen QApplication around GoogleTest.
+// main() of the shell's tests: an offscreen QApplication around GoogleTest.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <cstdlib>

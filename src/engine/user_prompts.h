@@ -1,0 +1,24 @@
+#pragma once
+// The boxes the player shows and the questions it asks. The window answers
+// them with message boxes; tests answer them with a recorder.
+#include <string>
+
+namespace tg {
+
+class UserPrompts {
+ public:
+  virtual ~UserPrompts() = default;
+  // The error box (caption "Ondrel Tonegrove", error icon, one OK button).
+  // text is bytes: the program's own words and file names.
+  virtual void ShowError(const std::string& text) = 0;
+  // The information box (same caption, information icon, one OK button).
+  virtual void ShowInformation(const std::string& text) = 0;
+  // The build's quit question "確認": true for Yes.
+  virtual bool ConfirmQuit() = 0;
+};
+
+// Without a front end: every box is written to standard error and the
+// question is answered No.
+UserPrompts& StandardErrorPrompts();
+
+}  // namespace tg

@@ -1,0 +1,50 @@
+#include "shell/message_box_prompts.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "engine/engine.h"
+#include "platform/text_codec.h"
+#include "playlist/play_list_builder.h"
+
+namespace tg {
+
+namespace {
+
+// A box whose text is never read as markup: names come from files.
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text) {
+  QMessageBox box(icon, QString::fromUtf8(kProductName), DisplayText(text), QMessageBox::Ok,
+                  parent);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+}  // namespace
+
+void MessageBoxPrompts::ShowError(const std::string& text) {
+  QWidget* front = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : window_;
+  if (front && front->isVisible() && front->isEnabled()) {
+    front->raise();
+    front->activateWindow();
+  }
+  ShowBox(window_, QMessageBox::Critical, text);
+}
+
+void MessageBoxPrompts::ShowInformation(const std::string& text) {
+  ShowBox(window_, QMessageBox::Information, text);
+}
+
+bool MessageBoxPrompts::ConfirmQuit() {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("確認"),
+                  QString::fromUtf8(kQuitQuestion).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                  QMessageBox::NoButton, window_);
+  QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+  box.setDefaultButton(yes);
+  box.setEscapeButton(no);
+  box.exec();
+  return box.clickedButton() == yes;
+}
+
+}  // namespace tg
