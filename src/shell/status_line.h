@@ -10,6 +10,7 @@ class StatusLine : public QStatusBar {
  public:
   explicit StatusLine(QWidget* parent = nullptr) : QStatusBar(parent) {
     panel_ = new QLabel(this);
+    panel_->setTextFormat(Qt::PlainText);  // names of folders, never markup
     addWidget(panel_, 1);
   }
   QString SimpleText() const { return panel_->text(); }

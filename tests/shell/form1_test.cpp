@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/status_line.h"
-#include "engine/track_bar.h"
 #include "shell/button_glyphs.h"
 #include "shell/form1.h"
+#include "shell/status_line.h"
+#include "shell/track_bar.h"
 #include "support/fake_media_port.h"
+#include "support/recording_prompts.h"
 #include "support/temp_app_dir.h"
 
 namespace tg::test {
@@ -29,7 +30,8 @@ class Form1Test : public ::testing::Test {
  protected:
   TempAppDir app;
   FakeMediaPort device;
-  TForm1 form{device};
+  RecordingPrompts prompts;
+  TForm1 form{device, &prompts};
 };
 
 TEST_F(Form1Test, ToolBarLayoutHintsAndEnabledState) {
@@ -142,7 +144,7 @@ TEST_F(Form1Test, MenuTree) {
 
 TEST_F(Form1Test, CaptionTitleAndFonts) {
   EXPECT_EQ(form.windowTitle(), "Ondrel Tonegrove");
-  EXPECT_EQ(form.engine().ApplicationTitle(), "OndrelTG");
+  EXPECT_EQ(form.engine().view.ApplicationTitle(), "OndrelTG");
   EXPECT_EQ(form.font().pixelSize(), 12);
   EXPECT_EQ(form.font().family(), QString::fromUtf8("ＭＳ Ｐゴシック"));
   EXPECT_TRUE(QFont::substitutes(QString::fromUtf8("ＭＳ Ｐゴシック"))
@@ -154,15 +156,22 @@ TEST_F(Form1Test, CaptionTitleAndFonts) {
 }
 
 TEST_F(Form1Test, TrackBarKeepsItsRules) {
-  TrackBar bar;
-  bar.SetMaximum(5000);
-  bar.SetMaximum(-1);  // an unmeasured length
-  EXPECT_EQ(bar.maximum(), 5000);
-  EXPECT_EQ(bar.minimum(), 0);
-  bar.SetPosition(9000);
-  EXPECT_EQ(bar.Position(), 5000);
-  bar.SetPosition(-3);
-  EXPECT_EQ(bar.Position(), 0);
+  // The bar's rules live in the player's view; the slider shows them.
+  PlayerView& view = form.engine().view;
+  view.SetTrackBarMaximum(5000);
+  view.SetTrackBarMaximum(-1);  // an unmeasured length
+  EXPECT_EQ(form.TrackBar1->maximum(), 5000);
+  EXPECT_EQ(form.TrackBar1->minimum(), 0);
+  view.SetTrackBarPosition(9000);
+  EXPECT_EQ(form.TrackBar1->Position(), 5000);
+  view.SetTrackBarPosition(-3);
+  EXPECT_EQ(form.TrackBar1->Position(), 0);
+  // The user moving the slider moves the view's bar.
+  form.TrackBar1->setValue(1200);
+  EXPECT_EQ(view.TrackBarPosition(), 1200);
+  view.SetTrackBarMaximum(1000);
+  EXPECT_EQ(form.TrackBar1->Position(), 1000);
+  EXPECT_EQ(view.TrackBarPosition(), 1000);
 }
 
 TEST_F(Form1Test, TimeLabelShowsAWholeTime) {
@@ -171,8 +180,6 @@ TEST_F(Form1Test, TimeLabelShowsAWholeTime) {
 }
 
 TEST_F(Form1Test, F1WithoutHelpFolderShowsTheError) {
-  std::vector<std::string> errors;
-  form.engine().hooks.ShowError = [&](const std::string& t) { errors.push_back(t); };
   form.show();
   QTest::keyClick(&form, Qt::Key_F1);
   form.H1->trigger();
@@ -181,14 +188,14 @@ TEST_F(Form1Test, F1WithoutHelpFolderShowsTheError) {
   form.TimeLabel->setFocus();
   QCoreApplication::processEvents();
   QTest::keyClick(form.TimeLabel, Qt::Key_F1);  // passed on to the window
-  EXPECT_EQ(errors, std::vector<std::string>(3, "ヘルプファイルが存在しません。"));
+  EXPECT_EQ(prompts.errors, std::vector<std::string>(3, "ヘルプファイルが存在しません。"));
 }
 
 TEST_F(Form1Test, TrackBarTicksStayDrawable) {
   TrackBar bar;
   bar.resize(124, 22);
   EXPECT_EQ(bar.tickInterval(), 1);  // the default range of 10: one per unit
-  bar.SetMaximum(300000);            // five minutes in milliseconds
+  bar.SetRange(0, 300000);           // five minutes in milliseconds
   EXPECT_GE(bar.tickInterval(), 300000 / 62);
   bar.show();  // resize events reach shown widgets only
   bar.resize(1240, 22);
@@ -227,8 +234,20 @@ TEST_F(Form1Test, GlyphStripsAreDesignedBitmaps) {
     EXPECT_EQ(grey, red);
     EXPECT_GT(white, 0);
   }
-  EXPECT_EQ(form.RepeatBtn->icon().cacheKey(), form.state().RepeatOffGlyph.cacheKey());
-  EXPECT_EQ(form.RandomBtn->icon().cacheKey(), form.state().RandomOffGlyph.cacheKey());
+  // The mode buttons show their "off" glyph until their mode is switched on.
+  const qint64 repeatOff = form.RepeatBtn->icon().cacheKey();
+  const qint64 randomOff = form.RandomBtn->icon().cacheKey();
+  form.engine().RepeatBtnClick();
+  EXPECT_NE(form.RepeatBtn->icon().cacheKey(), repeatOff);
+  EXPECT_TRUE(form.R1->isChecked());
+  form.engine().RepeatBtnClick();
+  EXPECT_EQ(form.RepeatBtn->icon().cacheKey(), repeatOff);
+  EXPECT_FALSE(form.R1->isChecked());
+  form.engine().RandomBtnClick();  // no list: only the mode changes
+  EXPECT_NE(form.RandomBtn->icon().cacheKey(), randomOff);
+  EXPECT_TRUE(form.M1->isChecked());
+  form.engine().RandomBtnClick();
+  EXPECT_EQ(form.RandomBtn->icon().cacheKey(), randomOff);
 }
 
 }  // namespace

@@ -12,10 +12,10 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/status_line.h"
-#include "shell/error_box_override.h"
 #include "shell/form1.h"
+#include "shell/status_line.h"
 #include "support/fake_media_port.h"
+#include "support/recording_prompts.h"
 #include "support/temp_app_dir.h"
 
 namespace tg::test {
@@ -49,19 +49,15 @@ std::map<std::string, std::string> IniMap(const std::string& text) {
 
 class StartupTest : public ::testing::Test {
  protected:
-  StartupTest() {
-    ErrorBoxOverride() = [this](const std::string& text) { errors.push_back(text); };
-  }
-  ~StartupTest() override { ErrorBoxOverride() = nullptr; }
-
   void WriteIni(const std::string& body) { app.write("Ondrel.ini", "[OndrelTG]\r\n" + body); }
   std::map<std::string, std::string> Ini() const { return IniMap(app.read("Ondrel.ini")); }
-  std::unique_ptr<TForm1> Make() { return std::make_unique<TForm1>(device); }
+  std::unique_ptr<TForm1> Make() { return std::make_unique<TForm1>(device, &prompts); }
   static int ClientHeight(TForm1& form) { return form.height() - form.MainMenu1->height(); }
 
   TempAppDir app;
   FakeMediaPort device;
-  std::vector<std::string> errors;
+  RecordingPrompts prompts;
+  std::vector<std::string>& errors = prompts.errors;
 };
 
 TEST_F(StartupTest, FirstStartWritesTheDesignedKeysAndSizesTheClientArea) {
@@ -163,8 +159,11 @@ TEST_F(StartupTest, StoredOptionsShowBeforeAnyList) {
   const PlayerState& st = form->state();
   EXPECT_EQ(st.TrackList.Count(), 0);
   EXPECT_TRUE(form->M1->isChecked());
-  EXPECT_EQ(form->RandomBtn->icon().cacheKey(), st.RandomOnGlyph.cacheKey());
-  EXPECT_NE(st.RandomOnGlyph.cacheKey(), st.RandomOffGlyph.cacheKey());
+  EXPECT_TRUE(form->engine().view.Controls().M1);
+  // The button shows the "on" glyph: switching random off changes it.
+  const qint64 onGlyph = form->RandomBtn->icon().cacheKey();
+  form->engine().RandomBtnClick();
+  EXPECT_NE(form->RandomBtn->icon().cacheKey(), onGlyph);
   EXPECT_TRUE(form->Reload1->isEnabled());
   for (QToolButton* b :
        {form->FolderBtn, form->FileBtn, form->PlayBtn, form->PauseBtn, form->StopBtn,
@@ -306,7 +305,7 @@ TEST_F(StartupTest, DestroyStopsAnOpenTrackBeforeSavingTheGeometry) {
     // Both commands fail: the results are ignored and the geometry is saved.
     port.Fail("stop").Fail("close");
     {
-      TForm1 form(port);
+      TForm1 form(port, &prompts);
       port.ClearLog();
       port.geometrySaved.clear();
       form.state().PlayState = c.playState;
