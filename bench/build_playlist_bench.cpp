@@ -22,7 +22,7 @@
 
 #include "engine/engine.h"
 #include "engine/mci_commands.h"
-#include "engine/track_bar.h"
+#include "shell/track_bar.h"
 #include "platform/file_system.h"
 #include "platform/ini_store.h"
 #include "platform/safe_save.h"
@@ -95,16 +95,14 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   int status = 0;
   {
-    TForm1 form(tg::RealMediaPort());
+    // Errors go to standard error.
+    TForm1 form(tg::RealMediaPort(), &tg::StandardErrorPrompts());
     form.show();
     // TG_BENCH_NO_TICKS=1: the position bar without its tick marks, to see
     // what painting them costs the builds.
     if (std::getenv("TG_BENCH_NO_TICKS")) form.TrackBar1->setTickPosition(QSlider::NoTicks);
     tg::Engine& engine = form.engine();
     tg::PlayListBuilder& builder = form.builder();
-    engine.hooks.ShowError = [](const std::string& text) {
-      std::fprintf(stderr, "error: %s\n", text.c_str());
-    };
     engine.hooks.UpdateHistoryEntry = [] { return true; };
     Clock::time_point started;
     double built = 0;
