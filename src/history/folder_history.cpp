@@ -48,6 +48,28 @@ void FolderHistory::RebuildHistoryMenu() {
   engine_.view.SetHistory1(std::move(captions));
 }
 
+void FolderHistory::ClearHistory() {
+  DeleteFileAt(HistoryPath());
+  engine_.state.HistoryList.Clear();
+  RebuildHistoryMenu();
+}
+
+void FolderHistory::TrimHistory(int32_t max) {
+  LoadHistory();
+  StringList& list = engine_.state.HistoryList;
+  while (list.Count() > max && !list.Empty()) list.Delete(list.Count() - 1);
+  SaveHistory();
+  RebuildHistoryMenu();
+}
+
+void FolderHistory::ReplaceHistory(const std::vector<std::string>& entries) {
+  StringList& list = engine_.state.HistoryList;
+  list.Clear();
+  for (const std::string& entry : entries) list.Add(entry);
+  RebuildHistoryMenu();
+  SaveHistory();
+}
+
 int FolderHistory::FindHistoryFolder(const std::string& path) const {
   const std::string folder = ExtractFilePath(path);
   const StringList& list = engine_.state.HistoryList;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tg {
 
@@ -51,6 +52,16 @@ class FolderHistory {
   // played to the end of the history and builds the next one. True when it
   // took over.
   bool AdvanceHistory();
+
+  // Deletes the history file, empties HistoryList and History1.
+  void ClearHistory();
+  // A smaller "HistoryMax": reloads the history, drops entries from the end
+  // until at most max remain (the newest stay), saves it and rebuilds
+  // History1, also when nothing had to go.
+  void TrimHistory(int32_t max);
+  // Replaces the history with entries (the editor's OK): HistoryList and
+  // History1 first, then the file (a failed write throws WriteError).
+  void ReplaceHistory(const std::vector<std::string>& entries);
 
   // The History1 item of tag was chosen: reopens its folder at its file.
   void HistoryPlay1Click(int tag);

@@ -40,8 +40,6 @@ constexpr int kStatusBarHeight = 19;
 constexpr int kClientWidth = 412;
 constexpr int kClientHeight = 46;
 
-const char* const kDesignFont = "ＭＳ Ｐゴシック";
-
 QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
                  const QKeySequence& shortcut = {}) {
   QAction* item = menu->addAction(caption);
@@ -200,6 +198,7 @@ void TForm1::BuildMenus() {
   connect(H1, &QAction::triggered, this, &TForm1::H1Click);
   connect(About1, &QAction::triggered, this, &TForm1::About1Click);
   connect(Property1, &QAction::triggered, this, &TForm1::Property1Click);
+  connect(E1, &QAction::triggered, this, &TForm1::E1Click);
 }
 
 void TForm1::BuildToolBar() {

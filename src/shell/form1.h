@@ -43,6 +43,8 @@ class TForm1 : public QMainWindow {
   tg::OpenSources& openSources() { return *openSources_; }
   tg::ViewBinder& binder() { return *binder_; }
 
+  // The designed font of every form.
+  static constexpr const char* kDesignFont = "ＭＳ Ｐゴシック";
   // Uses IPA P Gothic wherever the designed "ＭＳ Ｐゴシック" is asked for.
   static void InstallFontSubstitutes();
 
@@ -61,6 +63,9 @@ class TForm1 : public QMainWindow {
   void H1Click();
   void About1Click();
   void Property1Click();
+  // The settings dialog, then the status line and the buttons brought up to
+  // date.
+  void E1Click();
   // Builds the play list of a folder (with "/"), or of one file in it.
   void LoadPlayList(const std::string& folder, const std::string& fileName);
   // The command line's parameters joined with single blanks: a folder or a

@@ -1,0 +1,27 @@
+// TForm1's settings command: the settings dialog, and the window brought up
+// to date after it.
+#include <QMenuBar>
+#include <QToolButton>
+
+#include "settings/settings_form.h"
+#include "shell/form1.h"
+#include "shell/form2.h"
+#include "shell/status_line.h"
+
+void TForm1::E1Click() {
+  tg::StatusBarLayout layout;
+  layout.visible = !StatusBar1->isHidden();
+  layout.playBtnTop = PlayBtn->y();
+  layout.playBtnHeight = PlayBtn->height();
+  layout.statusBarHeight = StatusBar1->height();
+  {
+    TForm2 dialog(player_, layout, [this](bool visible, int clientHeight) {
+      StatusBar1->setVisible(visible);
+      // The client area lies below the menu bar.
+      resize(width(), MainMenu1->sizeHint().height() + clientHeight);
+    }, this);
+    dialog.exec();
+  }
+  engine().RunCommand([this] { tg::AfterSettingsClosed(player_); });
+  SetButtonsFlat(state().ButtonStyle);
+}
