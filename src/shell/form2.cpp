@@ -45,6 +45,8 @@ QComboBox* AddComboBox(QWidget* form, const char* name, int left, int top,
   box->setGeometry(left, top, 57, 20);
   box->setEditable(true);
   box->setInsertPolicy(QComboBox::NoInsert);
+  // What is typed stays as typed, so a letter always empties the box.
+  box->setCompleter(nullptr);
   for (const char* item : items) box->addItem(QString::fromLatin1(item));
   // Counts only: the input method stays off.
   box->setAttribute(Qt::WA_InputMethodEnabled, false);

@@ -76,9 +76,16 @@ void TForm3::BitBtn2Click() {
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
+  const QEvent::Type type = event->type();
+  if (watched == ListBox1 && (type == QEvent::KeyPress || type == QEvent::ShortcutOverride)) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+      // The key is the list's, never a shortcut's (the main window plays
+      // and pauses with Space).
+      if (type == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+      }
       BitBtn1Click();
       return true;
     }

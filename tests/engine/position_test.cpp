@@ -1,7 +1,5 @@
 // The one-second tick, the end of a track, and seeking.
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QtTest/QTest>
+#include <QtCore/qnamespace.h>
 
 #include "player_fixture.h"
 
@@ -18,6 +16,24 @@ Commands From(const std::string& ms) {
           "play midifile from " + ms, "set midifile time format milliseconds"};
 }
 
+// The player as started on a fresh program folder: no list, and nothing to
+// reopen ("ReloadFile" is empty), so Reload1 is off.
+ControlState FreshStart() {
+  return With(NoList(), [](ControlState& c) { c.Reload1 = false; });
+}
+
+// The Space key runs the command of the menu item that holds it.
+void PressSpace(Engine& engine) {
+  const SpaceKey holder = engine.view.Controls().Space;
+  ASSERT_NE(holder, SpaceKey::Both);
+  engine.RunCommand([&] {
+    if (holder == SpaceKey::PauseMenu)
+      engine.PauseBtnClick();
+    else
+      engine.PlayBtnClick();
+  });
+}
+
 TEST_F(PlayerTest, ATrackWhoseDeviceNeverStopsEndsTwoSecondsLate) {
   const auto paths = LoadTracks(2, "5000");
   device.Mode("playing");
@@ -26,58 +42,61 @@ TEST_F(PlayerTest, ATrackWhoseDeviceNeverStopsEndsTwoSecondsLate) {
   const char* labels[] = {"00:01/00:05", "00:02/00:05", "00:03/00:05", "00:04/00:05",
                           "00:05/00:05", "00:05/00:05", "00:05/00:05"};
   for (const char* label : labels) {
-    form->Timer1Timer();
-    EXPECT_EQ(form->TimeLabel->text(), label);
+    Run(&Engine::Timer1Timer);
+    EXPECT_EQ(view().TimeLabel(), label);
   }
   EXPECT_EQ(st().PositionMs, 7000);
-  EXPECT_EQ(form->TrackBar1->Position(), 5000);
+  EXPECT_EQ(view().TrackBarPosition(), 5000);
   EXPECT_EQ(device.Log(), Commands(7, "status midifile mode"));
   EXPECT_EQ(device.ReplySizes(), std::vector<unsigned>(7, 512));
 
   device.ClearLog();
-  form->Timer1Timer();  // 8000: ended, the next track starts
+  Run(&Engine::Timer1Timer);  // 8000: ended, the next track starts
   EXPECT_EQ(device.Log(), (Commands{"status midifile mode", "stop midifile", "close midifile",
                                     OpenOf(paths[1]), "play midifile"}));
   EXPECT_EQ(st().CurrentIndex, 1);
-  EXPECT_EQ(form->TimeLabel->text(), "00:00/00:05");
-  EXPECT_TRUE(form->Timer1->isActive());
+  EXPECT_EQ(view().TimeLabel(), "00:00/00:05");
+  EXPECT_EQ(view().TrackBarPosition(), 0);
+  EXPECT_EQ(controls(), Playing());  // the tick runs again for the new track
 }
 
 TEST_F(PlayerTest, TheDeviceReportingStoppedEndsTheTrackAndRepeatRestartsIt) {
   const auto paths = LoadTracks(3, "60000");
   device.Mode("playing");
   StartTrack(2);
-  form->Timer1Timer();
-  form->Timer1Timer();
-  EXPECT_EQ(form->TimeLabel->text(), "00:02/01:00");
+  Run(&Engine::Timer1Timer);
+  Run(&Engine::Timer1Timer);
+  EXPECT_EQ(view().TimeLabel(), "00:02/01:00");
 
-  form->RepeatBtnClick();
+  Run(&Engine::RepeatBtnClick);
   device.Mode("Stopped and more");  // first seven characters, any case
   device.ClearLog();
-  form->Timer1Timer();
+  Run(&Engine::Timer1Timer);
   EXPECT_EQ(device.Log(), (Commands{"status midifile mode", "stop midifile", "close midifile",
                                     OpenOf(paths[2]), "play midifile"}));
   EXPECT_EQ(st().CurrentIndex, 2);
   EXPECT_EQ(st().PositionMs, 0);
-  EXPECT_EQ(form->TimeLabel->text(), "00:00/01:00");
+  EXPECT_EQ(view().TimeLabel(), "00:00/01:00");
+  EXPECT_EQ(controls(), With(Playing(), [](ControlState& c) { c.R1 = true; }));
 
   // Repeat off: the last track ends and the list starts again.
-  form->RepeatBtnClick();
+  Run(&Engine::RepeatBtnClick);
   device.ClearLog();
-  form->Timer1Timer();
+  Run(&Engine::Timer1Timer);
   EXPECT_EQ(st().CurrentIndex, 0);
   EXPECT_EQ(device.Log().back(), "play midifile");
+  EXPECT_EQ(controls(), Playing());
 }
 
 TEST_F(PlayerTest, AFailedModeQueryLeavesTheGraceToEndTheTrack) {
   LoadTracks(2, "1000");
   device.Fail("status midifile mode");
   StartTrack(0);
-  form->Timer1Timer();
-  form->Timer1Timer();
-  form->Timer1Timer();
+  Run(&Engine::Timer1Timer);
+  Run(&Engine::Timer1Timer);
+  Run(&Engine::Timer1Timer);
   EXPECT_EQ(st().CurrentIndex, 0);
-  form->Timer1Timer();  // 4000 > 1000 + 2000
+  Run(&Engine::Timer1Timer);  // 4000 > 1000 + 2000
   EXPECT_EQ(st().CurrentIndex, 1);
 }
 
@@ -85,43 +104,43 @@ TEST_F(PlayerTest, ReleasingTheBarAtZeroWhilePlayingRestartsFromZero) {
   LoadTracks(2, "185000");
   device.Mode("playing");
   StartTrack(0);
-  form->Timer1Timer();
-  form->TrackBar1->SetPosition(0);
-
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(form->TrackBar1, &release);
+  Run(&Engine::Timer1Timer);
+  engine().TrackBarMoved(0);
+  Run(&Engine::TrackBarRelease);
 
   EXPECT_EQ(device.Log(), (Commands{"status midifile mode"}) + From("0"));
   EXPECT_EQ(st().SeekToStart, 0);
   EXPECT_EQ(st().PositionMs, 0);
-  EXPECT_EQ(form->TimeLabel->text(), "00:00/03:05");
-  EXPECT_TRUE(form->Timer1->isActive());
+  EXPECT_EQ(view().TimeLabel(), "00:00/03:05");
+  EXPECT_EQ(controls(), Playing());
 
-  // A key release elsewhere on the bar seeks to where the bar stands.
+  // A release elsewhere on the bar seeks to where the bar stands.
   device.ClearLog();
-  form->TrackBar1->SetPosition(61000);
-  QKeyEvent pageUp(QEvent::KeyRelease, Qt::Key_PageUp, Qt::NoModifier);
-  QCoreApplication::sendEvent(form->TrackBar1, &pageUp);
+  engine().TrackBarMoved(61000);
+  Run(&Engine::TrackBarRelease);
   EXPECT_EQ(device.Log(), From("61000"));
-  EXPECT_EQ(form->TimeLabel->text(), "01:01/03:05");
+  EXPECT_EQ(view().TimeLabel(), "01:01/03:05");
 
+  // Moving the bar alone sends nothing: only its release seeks.
   device.ClearLog();
-  QKeyEvent home(QEvent::KeyRelease, Qt::Key_Home, Qt::NoModifier);
-  QCoreApplication::sendEvent(form->TrackBar1, &home);
+  engine().TrackBarMoved(0);
+  engine().TrackBarMoved(200000);  // past the length: clamped
+  EXPECT_EQ(view().TrackBarPosition(), 185000);
   EXPECT_TRUE(device.Log().empty());
+  EXPECT_EQ(view().TimeLabel(), "01:01/03:05");
 }
 
 TEST_F(PlayerTest, SeekingWhilePausedOnlyMovesTheLabel) {
   LoadTracks(2, "185000");
   StartTrack(0);
-  form->PauseBtnClick();
+  Run(&Engine::PauseBtnClick);
   device.ClearLog();
-  form->TrackBar1->SetPosition(120000);
-  engine().TrackBarRelease();
+  engine().TrackBarMoved(120000);
+  Run(&Engine::TrackBarRelease);
   EXPECT_TRUE(device.Log().empty());
-  EXPECT_EQ(form->TimeLabel->text(), "02:00/03:05");
-  form->PlayBtnClick();
+  EXPECT_EQ(view().TimeLabel(), "02:00/03:05");
+  EXPECT_EQ(controls(), Paused());  // the tick stays off
+  Run(&Engine::PlayBtnClick);
   EXPECT_EQ(device.Log(), From("120000"));
 }
 
@@ -129,11 +148,12 @@ TEST_F(PlayerTest, SeekingInTheFreshStateOpensWithoutPlaying) {
   const auto paths = LoadTracks(1, "185000");
   st().CurrentIndex = 0;
   st().PlayState = Fresh;
-  form->TrackBar1->SetMaximum(185000);
-  form->TrackBar1->SetPosition(5000);
-  engine().TrackBarRelease();
+  view().SetTrackBarMaximum(185000);
+  engine().TrackBarMoved(5000);
+  Run(&Engine::TrackBarRelease);
   EXPECT_EQ(device.Log(), (Commands{OpenOf(paths[0])}));
   EXPECT_EQ(st().PlayState, Fresh);
+  EXPECT_EQ(controls(), Listed());
 }
 
 TEST_F(PlayerTest, ArrowKeysSeekByTheStep) {
@@ -141,26 +161,27 @@ TEST_F(PlayerTest, ArrowKeysSeekByTheStep) {
   StartTrack(0);
   st().StepTime = 5;
 
-  form->TrackBar1->SetPosition(3000);
+  engine().TrackBarMoved(3000);
   EXPECT_TRUE(engine().ArrowKeySeek(Qt::Key_Left));
-  EXPECT_EQ(form->TrackBar1->Position(), 0);
+  EXPECT_EQ(view().TrackBarPosition(), 0);
   EXPECT_EQ(device.Log(), From("0"));
   EXPECT_EQ(st().SeekToStart, 0);
 
   device.ClearLog();
-  form->TrackBar1->SetPosition(58000);
-  QTest::keyClick(form->PlayBtn, Qt::Key_Right);  // whatever control has the focus
-  EXPECT_EQ(form->TrackBar1->Position(), 60000);  // clamped at the length
+  engine().TrackBarMoved(58000);
+  EXPECT_TRUE(engine().ArrowKeySeek(Qt::Key_Right));
+  EXPECT_EQ(view().TrackBarPosition(), 60000);  // clamped at the length
   EXPECT_EQ(device.Log(), From("60000"));
 
   device.ClearLog();
   EXPECT_FALSE(engine().ArrowKeySeek(Qt::Key_Up));  // a menu shortcut, not a seek
   EXPECT_FALSE(engine().ArrowKeySeek(Qt::Key_Down));
   EXPECT_TRUE(device.Log().empty());
+  EXPECT_EQ(view().TrackBarPosition(), 60000);
 }
 
 TEST_F(PlayerTest, ArrowKeysAreNotConsumedWithNoList) {
-  EXPECT_FALSE(form->TrackBar1->isEnabled());
+  EXPECT_EQ(controls(), FreshStart());  // TrackBar1 off
   EXPECT_FALSE(engine().ArrowKeySeek(Qt::Key_Left));
   EXPECT_FALSE(engine().ArrowKeySeek(Qt::Key_Right));
   EXPECT_TRUE(device.Log().empty());
@@ -168,30 +189,23 @@ TEST_F(PlayerTest, ArrowKeysAreNotConsumedWithNoList) {
 
 TEST_F(PlayerTest, UpDownAndSpaceAreMenuShortcuts) {
   LoadTracks(3, "60000");
-  form->show();
-  form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   StartTrack(1);
 
-  QTest::keyClick(form->PlayBtn, Qt::Key_Up);
+  // Up and Down are the previous and next items, never a seek.
+  Run(&Engine::BeforeBtnClick);
   EXPECT_EQ(st().CurrentIndex, 0);
-  QTest::keyClick(form->PlayBtn, Qt::Key_Down);
+  Run(&Engine::NextBtnClick);
   EXPECT_EQ(st().CurrentIndex, 1);
-  EXPECT_EQ(form->TrackBar1->Position(), 0);  // never seen as a seek
+  EXPECT_EQ(view().TrackBarPosition(), 0);
 
-  QTest::keyClick(form.get(), Qt::Key_Space);
-  EXPECT_EQ(st().PlayState, Paused);
-  QTest::keyClick(form.get(), Qt::Key_Space);
-  EXPECT_EQ(st().PlayState, Playing);
-}
-
-TEST_F(PlayerTest, TheBarGivesTheFocusBack) {
-  LoadTracks(1);
-  form->show();
-  form->activateWindow();
-  form->TrackBar1->setFocus();
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(form->TrackBar1->hasFocus());
+  // Space pauses while a track plays and plays on while it is paused.
+  EXPECT_EQ(controls().Space, SpaceKey::PauseMenu);
+  PressSpace(engine());
+  EXPECT_EQ(st().PlayState, tg::Paused);
+  EXPECT_EQ(controls().Space, SpaceKey::PlayMenu);
+  PressSpace(engine());
+  EXPECT_EQ(st().PlayState, tg::Playing);
+  EXPECT_EQ(controls().Space, SpaceKey::PauseMenu);
 }
 
 }  // namespace

@@ -7,12 +7,34 @@
 
 #include "engine/mci_commands.h"
 #include "platform/media/mci.h"
-#include "shell/form1.h"
+#include "player/player.h"
 #include "support/media_fixtures.h"
+#include "support/recording_prompts.h"
 #include "support/temp_app_dir.h"
 
 namespace tg::test {
 namespace {
+
+// The player on the real device, in the program folder app, with the
+// history steps succeeding. Like the window, it stops and closes a track
+// left open when it goes, so the device's alias is free for the next test.
+class RealPlayer {
+ public:
+  explicit RealPlayer(const TempAppDir& app) {
+    engine.SetPrompts(prompts);
+    player.Prepare(app.path());
+    player.PrepareFolders();
+    engine.hooks.UpdateHistoryEntry = [] { return true; };
+  }
+  ~RealPlayer() {
+    const int32_t s = engine.state.PlayState;
+    if (s == Playing || s == Paused) ShutdownTrack(engine.port());
+  }
+
+  RecordingPrompts prompts;
+  Player player{RealMediaPort()};
+  Engine& engine = player.engine;
+};
 
 TEST(RealDevice, StartedTrackPlaysUntilTheDeviceReportsStopped) {
   TempAppDir app;
@@ -25,13 +47,11 @@ TEST(RealDevice, StartedTrackPlaysUntilTheDeviceReportsStopped) {
     GTEST_SKIP() << "the media device answers every command with 263";
   mciSendString("close probe", nullptr, 0);
 
-  TForm1 form(RealMediaPort());
-  Engine& engine = form.engine();
-  engine.hooks.ShowError = [](const std::string& text) { ADD_FAILURE() << text; };
-  engine.hooks.UpdateHistoryEntry = [] { return true; };
+  RealPlayer real(app);
+  Engine& engine = real.engine;
   engine.state.TrackList.Add(path);
   engine.state.LengthList.Add("-1");
-  engine.AddPlayFileItem(0, "tone 1.wav");
+  engine.view.AddList1Item(QStringLiteral("tone 1.wav"), MenuBreak::None);
   engine.state.CurrentIndex = 0;
 
   ASSERT_TRUE(engine.StartCurrentTrack());
@@ -39,6 +59,7 @@ TEST(RealDevice, StartedTrackPlaysUntilTheDeviceReportsStopped) {
   int32_t length = 0;
   ASSERT_TRUE(ParseLength(engine.state.LengthList[0], length));
   EXPECT_NEAR(length, 1200, 5);
+  EXPECT_EQ(engine.view.List1()[0].caption, QString::fromUtf8("tone 1.wav　00:01"));
   EXPECT_EQ(QueryMode(engine.port()), "playing");
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -49,6 +70,7 @@ TEST(RealDevice, StartedTrackPlaysUntilTheDeviceReportsStopped) {
     QThread::msleep(50);
   }
   EXPECT_EQ(mode, "stopped");
+  EXPECT_EQ(real.prompts.errors, std::vector<std::string>{});
 }
 
 // Three tracks play one after another and the list wraps, driven only by the
@@ -67,14 +89,12 @@ TEST(RealDevice, AFolderPlaysThroughAndWraps) {
     GTEST_SKIP() << "the media device answers every command with 263";
   mciSendString("close probe", nullptr, 0);
 
-  TForm1 form(RealMediaPort());
-  Engine& engine = form.engine();
-  engine.hooks.ShowError = [](const std::string& text) { ADD_FAILURE() << text; };
-  engine.hooks.UpdateHistoryEntry = [] { return true; };
+  RealPlayer real(app);
+  Engine& engine = real.engine;
   for (int i = 0; i < 3; ++i) {
     engine.state.TrackList.Add(paths[i]);
     engine.state.LengthList.Add("60000");
-    engine.AddPlayFileItem(i, QString::number(i));
+    engine.view.AddList1Item(QString::number(i), MenuBreak::None);
   }
   engine.state.CurrentIndex = 0;
   ASSERT_TRUE(engine.StartCurrentTrack());
@@ -83,13 +103,14 @@ TEST(RealDevice, AFolderPlaysThroughAndWraps) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (played.size() < 4 && std::chrono::steady_clock::now() < deadline) {
     QThread::msleep(100);
-    form.Timer1Timer();
+    engine.RunCommand([&] { engine.Timer1Timer(); });
     if (engine.state.CurrentIndex != played.back()) {
       played.push_back(engine.state.CurrentIndex);
       EXPECT_EQ(engine.state.PlayState, Playing);
     }
   }
   EXPECT_EQ(played, (std::vector<int32_t>{0, 1, 2, 0}));
+  EXPECT_EQ(real.prompts.errors, std::vector<std::string>{});
 }
 
 }  // namespace

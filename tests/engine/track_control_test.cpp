@@ -1,7 +1,5 @@
-// Starting, opening and closing tracks and closing the list, on the main
-// window's controls with the fake device.
-#include <QActionGroup>
-#include <QPointer>
+// Starting, opening and closing tracks and closing the list, on the fake
+// device.
 #include <filesystem>
 #include <vector>
 
@@ -9,6 +7,18 @@
 
 namespace tg::test {
 namespace {
+
+// The List1 item of track index chosen, as the window runs it.
+void Choose(Engine& engine, int index) {
+  engine.RunCommand([&] { engine.PlayFile1Click(index); });
+}
+
+// The controls after a start whose play command failed: the track is chosen,
+// ready to be played again, and the previous and next commands are on.
+ControlState ChosenNotPlaying() {
+  return With(Listed(),
+              [](ControlState& c) { c.BeforeBtn = c.BeforeMenu = c.NextBtn = c.NextMenu = true; });
+}
 
 TEST_F(PlayerTest, StartingAKnownTrackOpensByPathAndPlays) {
   const std::string a = MakeTrack("first song.mid");
@@ -24,28 +34,18 @@ TEST_F(PlayerTest, StartingAKnownTrackOpensByPathAndPlays) {
 
   EXPECT_EQ(device.Log(), (Commands{OpenOf(a), "play midifile"}));
   EXPECT_TRUE(cached.empty());  // a known length is neither measured nor cached
-  EXPECT_EQ(st().PlayState, Playing);
+  EXPECT_EQ(st().PlayState, tg::Playing);
   EXPECT_FALSE(st().AutoStarting);
   EXPECT_EQ(Setting("ReloadFile"), a);
-  EXPECT_TRUE(form->Timer1->isActive());
-  EXPECT_EQ(form->TimeLabel->text(), "00:00/03:05");
-  EXPECT_EQ(form->TrackBar1->maximum(), 185000);
-  EXPECT_EQ(form->windowTitle(), "first song.mid - OndrelTG");
-  EXPECT_EQ(engine().ApplicationTitle(), "first song.mid - OndrelTG");
-  EXPECT_EQ(form->windowIconText(), "first song.mid - OndrelTG");
-  EXPECT_EQ(StatusText(), "My Musicを再生中 (1/2)");
-  EXPECT_TRUE(engine().PlayFileItem(0)->isChecked());
-
-  EXPECT_FALSE(form->PlayBtn->isEnabled());
-  EXPECT_FALSE(form->PlayMenu->isEnabled());
-  for (QToolButton* b : {form->PauseBtn, form->StopBtn, form->BeforeBtn, form->NextBtn})
-    EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-  for (QAction* m : {form->PauseMenu, form->StopMenu, form->BeforeMenu, form->NextMenu})
-    EXPECT_TRUE(m->isEnabled()) << m->objectName().toStdString();
-  EXPECT_EQ(form->PauseMenu->shortcut(), QKeySequence(Qt::Key_Space));
-  EXPECT_TRUE(form->PlayMenu->shortcut().isEmpty());
-  EXPECT_EQ(ShortcutColumn(form->PlayMenu), "Space");
-  EXPECT_EQ(ShortcutColumn(form->PauseMenu), "Space");
+  EXPECT_EQ(view().TimeLabel(), "00:00/03:05");
+  EXPECT_EQ(view().TrackBarMaximum(), 185000);
+  EXPECT_EQ(view().TrackBarPosition(), 0);
+  EXPECT_EQ(view().Caption(), "first song.mid - OndrelTG");
+  EXPECT_EQ(view().ApplicationTitle(), "first song.mid - OndrelTG");
+  EXPECT_EQ(view().StatusText(), "My Musicを再生中 (1/2)");
+  EXPECT_EQ(view().List1Ticked(), 0);
+  // The tick runs and Space now pauses.
+  EXPECT_EQ(controls(), Playing());
 }
 
 TEST_F(PlayerTest, StartingAnUnmeasuredTrackMeasuresItOnOpening) {
@@ -64,9 +64,10 @@ TEST_F(PlayerTest, StartingAnUnmeasuredTrackMeasuresItOnOpening) {
                       "set midifile time format milliseconds", "status midifile length",
                       "set midifile time format milliseconds", "play midifile"}));
   EXPECT_EQ(st().LengthList[0], "4000");
-  EXPECT_EQ(engine().PlayFileItem(0)->text(), "a b.mid　00:04");
-  EXPECT_EQ(form->TrackBar1->maximum(), 4000);
-  EXPECT_EQ(form->TimeLabel->text(), "00:00/00:04");
+  EXPECT_EQ(view().List1(),
+            (std::vector<List1Item>{{QString::fromUtf8("a b.mid　00:04"), MenuBreak::None}}));
+  EXPECT_EQ(view().TrackBarMaximum(), 4000);
+  EXPECT_EQ(view().TimeLabel(), "00:00/00:04");
   ASSERT_EQ(cached.size(), 1u);
   EXPECT_EQ(cached[0], std::make_pair(a, std::string("4000")));
 }
@@ -74,7 +75,7 @@ TEST_F(PlayerTest, StartingAnUnmeasuredTrackMeasuresItOnOpening) {
 TEST_F(PlayerTest, AnUnmeasuredTrackShowsZeroLengthWhileItsOpenFails) {
   const std::string a = MakeTrack("broken.mp3");
   LoadList({{a, "-1"}});
-  form->TrackBar1->SetMaximum(50);
+  view().SetTrackBarMaximum(50);
   device.Fail("open").Fail("status").Fail("set").Fail("play");
   bool cacheTouched = false;
   engine().hooks.UpdateTimeCache = [&](auto&, auto&) { cacheTouched = true; };
@@ -84,20 +85,17 @@ TEST_F(PlayerTest, AnUnmeasuredTrackShowsZeroLengthWhileItsOpenFails) {
 
   // The failed measurement keeps "-1": no non-number enters the list.
   EXPECT_EQ(st().LengthList[0], "-1");
-  EXPECT_EQ(engine().PlayFileItem(0)->text(), QString::fromStdString(a));
+  ASSERT_EQ(view().List1().size(), 1u);
+  EXPECT_EQ(view().List1()[0].caption, QString::fromStdString(a));  // as loaded
   EXPECT_FALSE(cacheTouched);
-  EXPECT_EQ(form->TimeLabel->text(), "00:00/00:00");
-  EXPECT_EQ(form->TrackBar1->maximum(), 50);  // -1 leaves the old maximum
-  EXPECT_EQ(Setting("ReloadFile"), a);        // stored whatever the open did
+  EXPECT_EQ(view().TimeLabel(), "00:00/00:00");
+  EXPECT_EQ(view().TrackBarMaximum(), 50);  // -1 leaves the old maximum
+  EXPECT_EQ(Setting("ReloadFile"), a);      // stored whatever the open did
   // The failed play leaves the track chosen, ready to be played again.
   EXPECT_EQ(st().PlayState, Fresh);
-  EXPECT_TRUE(form->PlayBtn->isEnabled());
-  EXPECT_TRUE(form->PlayMenu->isEnabled());
-  EXPECT_FALSE(form->PauseBtn->isEnabled());
-  EXPECT_FALSE(form->Timer1->isActive());
-  EXPECT_TRUE(form->NextBtn->isEnabled());
-  EXPECT_FALSE(engine().PlayFileItem(0)->isChecked());
-  EXPECT_EQ(form->windowTitle(), "broken.mp3 - OndrelTG");
+  EXPECT_EQ(controls(), ChosenNotPlaying());
+  EXPECT_EQ(view().List1Ticked(), -1);
+  EXPECT_EQ(view().Caption(), "broken.mp3 - OndrelTG");
 }
 
 TEST_F(PlayerTest, PickingATrackWhileAnotherPlaysSwitchesTracks) {
@@ -106,117 +104,103 @@ TEST_F(PlayerTest, PickingATrackWhileAnotherPlaysSwitchesTracks) {
   LoadList({{a, "1000"}, {b, "2000"}});
   StartTrack(0);
 
-  form->List1->actions().at(1)->trigger();
+  Choose(engine(), 1);
 
   EXPECT_EQ(device.Log(),
             (Commands{"stop midifile", "close midifile", OpenOf(b), "play midifile"}));
   EXPECT_EQ(st().CurrentIndex, 1);
-  EXPECT_TRUE(engine().PlayFileItem(1)->isChecked());
-  EXPECT_FALSE(engine().PlayFileItem(0)->isChecked());
+  EXPECT_EQ(view().List1Ticked(), 1);  // and no longer track 0
   EXPECT_EQ(Setting("ReloadFile"), b);
-  EXPECT_EQ(StatusText(), "My Musicを再生中 (2/2)");
+  EXPECT_EQ(view().StatusText(), "My Musicを再生中 (2/2)");
+  EXPECT_EQ(controls(), Playing());
 }
 
-// The tick marks the track that plays: a clicked track that then fails to
-// play, or the first click before anything played, leaves it where it was.
+// The tick marks the track that plays: a chosen track that then fails to
+// play, or the first choice before anything played, leaves it where it was.
 TEST_F(PlayerTest, PickingATrackThatFailsToPlayLeavesTheTick) {
   const std::string a = MakeTrack("a.mid");
   const std::string b = MakeTrack("b.mid");
   LoadList({{a, "1000"}, {b, "2000"}});
   device.Once("play", 263);
-  form->List1->actions().at(1)->trigger();
-  EXPECT_FALSE(engine().PlayFileItem(0)->isChecked());
-  EXPECT_FALSE(engine().PlayFileItem(1)->isChecked());
+  Choose(engine(), 1);
+  EXPECT_EQ(view().List1Ticked(), -1);
 
   StartTrack(0);
   device.Once("play", 263);
-  form->List1->actions().at(1)->trigger();
+  Choose(engine(), 1);
   EXPECT_EQ(st().CurrentIndex, 1);
-  EXPECT_TRUE(engine().PlayFileItem(0)->isChecked());
-  EXPECT_FALSE(engine().PlayFileItem(1)->isChecked());
+  EXPECT_EQ(view().List1Ticked(), 0);
 
-  form->List1->actions().at(0)->trigger();  // the ticked one: stays ticked
-  EXPECT_TRUE(engine().PlayFileItem(0)->isChecked());
-  form->List1->actions().at(1)->trigger();
-  EXPECT_FALSE(engine().PlayFileItem(0)->isChecked());
-  EXPECT_TRUE(engine().PlayFileItem(1)->isChecked());
+  Choose(engine(), 0);  // the ticked one: stays ticked
+  EXPECT_EQ(view().List1Ticked(), 0);
+  Choose(engine(), 1);
+  EXPECT_EQ(view().List1Ticked(), 1);
 }
 
 TEST_F(PlayerTest, ClosingTheListWhilePausedClosesTheDeviceAndResetsTheWindow) {
   const std::string a = MakeTrack("a.mid");
   LoadList({{a, "61000"}, {MakeTrack("b.mid"), "1000"}});
   StartTrack(0);
-  st().PlayState = Paused;  // as the pause command leaves it
-  form->Timer1->stop();
-  form->TrackBar1->SetPosition(3000);
+  Run(&Engine::PauseBtnClick);
+  engine().TrackBarMoved(3000);
+  view().SetColumns({20, true});
+  device.ClearLog();
 
   engine().Close1Click();
 
   EXPECT_EQ(device.Log(), (Commands{"stop midifile", "close midifile"}));
   EXPECT_EQ(st().PlayState, Fresh);
-  EXPECT_TRUE(form->List1->actions().isEmpty());
+  EXPECT_TRUE(view().List1().empty());
+  EXPECT_EQ(view().List1Ticked(), -1);
+  EXPECT_EQ(view().Columns(), List1Columns{});
   EXPECT_EQ(st().TrackList.Count(), 0);
   EXPECT_EQ(st().LengthList.Count(), 0);
-  EXPECT_EQ(form->windowTitle(), "Ondrel Tonegrove");
-  EXPECT_EQ(engine().ApplicationTitle(), "a.mid - OndrelTG");  // still the last track
-  EXPECT_EQ(form->TimeLabel->text(), "00:00/00:00");
-  EXPECT_EQ(StatusText(), "");
-  EXPECT_EQ(form->TrackBar1->Position(), 0);
-  EXPECT_FALSE(form->TrackBar1->isEnabled());
-  EXPECT_FALSE(form->Timer1->isActive());
-  for (QToolButton* b :
-       {form->PlayBtn, form->PauseBtn, form->StopBtn, form->BeforeBtn, form->NextBtn})
-    EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-  for (QAction* m : {form->PlayMenu, form->PauseMenu, form->StopMenu, form->BeforeMenu,
-                     form->NextMenu, form->Close1, form->Property1})
-    EXPECT_FALSE(m->isEnabled()) << m->objectName().toStdString();
-  for (QToolButton* b : {form->FolderBtn, form->FileBtn, form->RepeatBtn, form->RandomBtn})
-    EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-  // The Space key stays where it was.
-  EXPECT_EQ(form->PauseMenu->shortcut(), QKeySequence(Qt::Key_Space));
+  EXPECT_EQ(view().Caption(), "Ondrel Tonegrove");
+  EXPECT_EQ(view().ApplicationTitle(), "a.mid - OndrelTG");  // still the last track
+  EXPECT_EQ(view().TimeLabel(), "00:00/00:00");
+  EXPECT_EQ(view().StatusText(), "");
+  EXPECT_EQ(view().TrackBarPosition(), 0);
+  // Every list and transport control off, the tick stopped; the Space key
+  // stays where the pause put it.
+  EXPECT_EQ(controls(), With(NoList(), [](ControlState& c) { c.Space = SpaceKey::PlayMenu; }));
 }
 
 TEST_F(PlayerTest, ClosingTheListWithNothingOpenSendsNothing) {
-  for (int32_t state : {Fresh, Stopped}) {
+  for (int32_t state : {Fresh, tg::Stopped}) {
     LoadList({{MakeTrack("a.mid"), "1000"}});
     st().PlayState = state;
-    form->PlayBtn->setEnabled(true);
-    form->Timer1->start();
+    view().UpdateControls([](ControlState& c) { c.PlayBtn = c.Timer1 = true; });
     device.ClearLog();
 
-    form->Close1->trigger();
+    Run(&Engine::Close1Click);
 
-    EXPECT_TRUE(device.Log().empty());
-    EXPECT_EQ(st().PlayState, Fresh);
-    EXPECT_FALSE(form->PlayBtn->isEnabled());
-    EXPECT_FALSE(form->Timer1->isActive());
-    EXPECT_TRUE(form->List1->actions().isEmpty());
+    EXPECT_TRUE(device.Log().empty()) << state;
+    EXPECT_EQ(st().PlayState, Fresh) << state;
+    EXPECT_EQ(controls(), NoList()) << state;
+    EXPECT_TRUE(view().List1().empty()) << state;
   }
 }
 
 TEST_F(PlayerTest, ClosingTheListFreesItsItemsAndTheNextListIsExclusiveAgain) {
   LoadList({{MakeTrack("a.mid"), "1000"}, {MakeTrack("b.mid"), "2000"}});
   StartTrack(1);
-  std::vector<QPointer<QAction>> old;
-  for (QAction* a : form->List1->actions()) old.emplace_back(a);
+  ASSERT_EQ(view().List1Ticked(), 1);
 
   engine().Close1Click();
 
-  EXPECT_TRUE(form->List1->actions().isEmpty());
-  for (const auto& a : old) EXPECT_TRUE(a.isNull());
-  ASSERT_NE(engine().ui.List1Group, nullptr);
-  EXPECT_TRUE(engine().ui.List1Group->actions().isEmpty());
+  EXPECT_TRUE(view().List1().empty());
+  EXPECT_EQ(view().List1Ticked(), -1);
+  view().SetList1Ticked(1);  // an item that is gone cannot be ticked
+  EXPECT_EQ(view().List1Ticked(), -1);
 
-  LoadList(
-      {{MakeTrack("c.mid"), "1000"}, {MakeTrack("d.mid"), "2000"}, {MakeTrack("e.mid"), "3000"}});
-  ASSERT_EQ(form->List1->actions().size(), 3);
-  EXPECT_EQ(engine().ui.List1Group->actions().size(), 3);
-  EXPECT_TRUE(engine().ui.List1Group->isExclusive());
-  engine().PlayFileItem(2)->setChecked(true);
-  engine().PlayFileItem(0)->setChecked(true);
-  EXPECT_TRUE(engine().PlayFileItem(0)->isChecked());
-  EXPECT_FALSE(engine().PlayFileItem(1)->isChecked());
-  EXPECT_FALSE(engine().PlayFileItem(2)->isChecked());
+  const std::string c = MakeTrack("c.mid");
+  LoadList({{c, "1000"}, {MakeTrack("d.mid"), "2000"}, {MakeTrack("e.mid"), "3000"}});
+  ASSERT_EQ(view().List1().size(), 3u);
+  EXPECT_EQ(view().List1()[0], (List1Item{QString::fromStdString(c), MenuBreak::None}));
+  EXPECT_EQ(view().List1Ticked(), -1);  // nothing of the old list carried over
+  Choose(engine(), 2);
+  Choose(engine(), 0);
+  EXPECT_EQ(view().List1Ticked(), 0);  // one tick only
 }
 
 TEST_F(PlayerTest, AFailingStopChangesNothing) {
@@ -231,12 +215,12 @@ TEST_F(PlayerTest, AFailingStopChangesNothing) {
   EXPECT_FALSE(engine().StartCurrentTrack());
 
   EXPECT_EQ(device.Log(), (Commands{"stop midifile", "stop midifile"}));
-  EXPECT_EQ(st().PlayState, Playing);
+  EXPECT_EQ(st().PlayState, tg::Playing);
   EXPECT_EQ(st().TrackList.Count(), 2);
-  EXPECT_EQ(form->List1->actions().size(), 2);
-  EXPECT_EQ(form->windowTitle(), "a.mid - OndrelTG");
-  EXPECT_TRUE(form->Timer1->isActive());
-  EXPECT_TRUE(form->Close1->isEnabled());
+  EXPECT_EQ(view().List1().size(), 2u);
+  EXPECT_EQ(view().List1Ticked(), 0);
+  EXPECT_EQ(view().Caption(), "a.mid - OndrelTG");
+  EXPECT_EQ(controls(), Playing());  // Close1 on, the tick running
 
   // A failing close after a good stop fails the same way.
   device.On("stop midifile", 0).Fail("close midifile");
@@ -256,12 +240,9 @@ TEST_F(PlayerTest, AMissingFileAfterClosingAPlayingTrackLeavesItStopped) {
   EXPECT_FALSE(engine().StartCurrentTrack());
 
   EXPECT_EQ(device.Log(), (Commands{"stop midifile", "close midifile"}));
-  EXPECT_EQ(st().PlayState, Stopped);  // the device holds nothing now
-  EXPECT_FALSE(form->Timer1->isActive());
-  EXPECT_TRUE(form->PlayBtn->isEnabled());
-  EXPECT_FALSE(form->PauseBtn->isEnabled());
-  EXPECT_FALSE(form->StopBtn->isEnabled());
-  EXPECT_EQ(form->PlayMenu->shortcut(), QKeySequence(Qt::Key_Space));
+  EXPECT_EQ(st().PlayState, tg::Stopped);  // the device holds nothing now
+  EXPECT_EQ(controls(), Stopped());        // the tick off, Space plays
+  EXPECT_EQ(view().StatusText(), "停止");
 
   // Later commands do not try to stop a closed track.
   device.ClearLog();
@@ -277,30 +258,25 @@ TEST_F(PlayerTest, AMissingFileWithNothingPlayingChangesNothing) {
   EXPECT_FALSE(engine().StartCurrentTrack());
   EXPECT_TRUE(device.Log().empty());
   EXPECT_EQ(st().PlayState, Fresh);
-  EXPECT_EQ(form->windowTitle(), "Ondrel Tonegrove");
+  EXPECT_EQ(view().Caption(), "Ondrel Tonegrove");
+  EXPECT_EQ(controls(), Listed());
 }
 
 TEST_F(PlayerTest, AFailedReloadFileWriteEndsTheCommandWithTheErrorBox) {
   const std::string a = MakeTrack("a.mid");
   LoadList({{a, "1000"}});
-  std::filesystem::remove(app.file("Ondrel.ini"));
-  std::filesystem::create_directory(app.file("Ondrel.ini"));  // cannot be written
+  std::filesystem::remove(app.file(keys::kSettingsFileName));
+  std::filesystem::create_directory(app.file(keys::kSettingsFileName));  // cannot be written
 
-  form->List1->actions().at(0)->trigger();
+  Choose(engine(), 0);
 
   EXPECT_EQ(device.Log(), (Commands{OpenOf(a)}));  // no play after the failure
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("に書き込めません"), std::string::npos);
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_NE(errors()[0].find("に書き込めません"), std::string::npos);
   EXPECT_FALSE(st().AutoStarting);
   EXPECT_EQ(st().PlayState, Fresh);
-}
-
-TEST_F(PlayerTest, DestroyingTheWindowStopsAPausedTrack) {
-  LoadList({{MakeTrack("a.mid"), "1000"}});
-  StartTrack(0);
-  st().PlayState = Paused;
-  form.reset();
-  EXPECT_EQ(device.Log(), (Commands{"stop midifile", "close midifile"}));
+  EXPECT_EQ(controls(), Listed());  // nothing claims the track plays
+  EXPECT_EQ(view().List1Ticked(), -1);
 }
 
 }  // namespace
