@@ -4,6 +4,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QTimer>
 #include <QtDebug>
 
 #include <sys/socket.h>
@@ -38,24 +39,50 @@ PathOwner OwnerOf(const std::string& path) {
   return st.st_uid == ::getuid() ? PathOwner::Ours : PathOwner::Foreign;
 }
 
-std::string UserRuntimeFolder(const std::string& tmpRoot) {
-  const uid_t uid = ::getuid();
-  if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && xdg[0] == '/') {
-    struct stat st {};
-    if (::stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid) {
-      std::string dir = xdg;
-      if (dir.back() != '/') dir += '/';
-      return dir;
-    }
-  }
-  const std::string dir = tmpRoot + "OndrelTG-" + std::to_string(uid);
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  // Someone else may have made it first: accept only our own real folder,
-  // and keep it closed to others.
+namespace {
+
+// A real folder (no link) of ours that others cannot enter.
+bool IsPrivateFolder(const std::string& dir) {
   struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid) return {};
-  if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) return {};
-  return dir + "/";
+  return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+         (st.st_mode & 077) == 0;
+}
+
+// Makes dir (mode 0700) unless it exists; then accepts it only as a real
+// folder of ours, closing it to others when it was open.
+bool MakePrivateFolder(const std::string& dir) {
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+    return false;
+  return (st.st_mode & 077) == 0 || ::chmod(dir.c_str(), 0700) == 0;
+}
+
+std::string WithSlash(std::string dir) {
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+}  // namespace
+
+std::string UserRuntimeFolder(const std::string& tmpRoot, std::string home) {
+  if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && xdg[0] == '/') {
+    const std::string dir = WithSlash(xdg);
+    if (IsPrivateFolder(dir.substr(0, dir.size() > 1 ? dir.size() - 1 : 1))) return dir;
+  }
+  const std::string tmp = tmpRoot + "OndrelTG-" + std::to_string(::getuid());
+  if (MakePrivateFolder(tmp)) return tmp + "/";
+  // Someone else holds that name: a folder in the user's home instead.
+  if (home.empty()) {
+    const char* env = std::getenv("HOME");
+    if (!env || env[0] != '/') return {};
+    home = env;
+  }
+  home = WithSlash(home);
+  ::mkdir((home + ".cache").c_str(), 0700);
+  const std::string own = home + ".cache/OndrelTG";
+  if (MakePrivateFolder(own)) return own + "/";
+  return {};
 }
 
 SingleInstance::SingleInstance(std::string baseFolder, QObject* parent) : QObject(parent) {
@@ -114,25 +141,50 @@ void SingleInstance::Listen() {
   }
   server_ = new QLocalServer(this);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
+  server_->setMaxPendingConnections(kMaxOpenRequests);
   connect(server_, &QLocalServer::newConnection, this, &SingleInstance::AcceptConnections);
   if (!server_->listen(ToQt(socketPath_))) {
     qWarning("OndrelTG: cannot listen on %s: %s", socketPath_.c_str(),
              qPrintable(server_->errorString()));
     delete server_;
     server_ = nullptr;
+    return;
+  }
+  // Qt closes a server (and removes its socket) when an accept fails, for
+  // instance with no descriptors left; it is then started again.
+  if (!watchdog_) {
+    watchdog_ = new QTimer(this);
+    watchdog_->setInterval(kRelistenMs);
+    connect(watchdog_, &QTimer::timeout, this, &SingleInstance::Relisten);
+    watchdog_->start();
   }
 }
 
 bool SingleInstance::IsListening() const { return server_ && server_->isListening(); }
 
+void SingleInstance::Relisten() {
+  if (!server_ || server_->isListening()) return;
+  qWarning("OndrelTG: the activation socket stopped; listening again");
+  delete server_;
+  server_ = nullptr;
+  Listen();
+}
+
 void SingleInstance::AcceptConnections() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    if (!PeerIsUs(socket->socketDescriptor())) {
+    if (!PeerIsUs(socket->socketDescriptor()) || open_ >= kMaxOpenRequests) {
       socket->abort();
       socket->deleteLater();
       continue;
     }
+    ++open_;
+    connect(socket, &QObject::destroyed, this, [this] { --open_; });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // A connection that sends nothing is not kept.
+    QTimer::singleShot(kRequestTimeoutMs, socket, [socket] {
+      socket->abort();
+      socket->deleteLater();
+    });
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequest(socket); });
     ReadRequest(socket);  // the request may have come with the connection
   }
@@ -141,11 +193,15 @@ void SingleInstance::AcceptConnections() {
 void SingleInstance::ReadRequest(QLocalSocket* socket) {
   // One short line per connection; anything else is dropped.
   if (!socket->canReadLine()) {
-    if (socket->bytesAvailable() >= kMaxRequest) socket->abort();
+    if (socket->bytesAvailable() >= kMaxRequest) {
+      socket->abort();
+      socket->deleteLater();
+    }
     return;
   }
   const QByteArray line = socket->readLine(kMaxRequest);
   socket->abort();
+  socket->deleteLater();
   if (line == kActivate) emit activationRequested();
 }
 

@@ -14,6 +14,7 @@
 class QLocalServer;
 class QLocalSocket;
 class QLockFile;
+class QTimer;
 
 namespace tg {
 
@@ -21,11 +22,12 @@ namespace tg {
 enum class PathOwner { Missing, Ours, Foreign };
 PathOwner OwnerOf(const std::string& path);
 
-// The per-user folder for the lock and the socket: $XDG_RUNTIME_DIR when it
-// is a folder of ours, else <tmpRoot>OndrelTG-<uid>, created with mode 0700
-// and accepted only when it is a real folder (no link) owned by us. Empty
-// when neither can be had.
-std::string UserRuntimeFolder(const std::string& tmpRoot = "/tmp/");
+// The per-user folder for the lock and the socket, the first that is a real
+// folder (no link) of ours closed to others (mode 0700):
+// $XDG_RUNTIME_DIR; else <tmpRoot>OndrelTG-<uid>, created so (someone else
+// may have made it first); else <home>.cache/OndrelTG/, created so. Empty
+// when none can be had. home defaults to $HOME with a trailing "/".
+std::string UserRuntimeFolder(const std::string& tmpRoot = "/tmp/", std::string home = {});
 
 class SingleInstance : public QObject {
   Q_OBJECT
@@ -59,6 +61,9 @@ class SingleInstance : public QObject {
 
  private:
   void Listen();
+  // The server stopped (it may close itself when the process runs out of
+  // descriptors): listen again.
+  void Relisten();
   void AcceptConnections();
   void ReadRequest(QLocalSocket* socket);
 
@@ -66,6 +71,15 @@ class SingleInstance : public QObject {
   std::string socketPath_;
   std::unique_ptr<QLockFile> lock_;
   QLocalServer* server_ = nullptr;
+  int open_ = 0;  // connections being read
+  QTimer* watchdog_ = nullptr;
 };
+
+// At most this many connections are read at once; more are closed at once.
+inline constexpr int kMaxOpenRequests = 8;
+// A connection that has not sent its line by then is closed.
+inline constexpr int kRequestTimeoutMs = 2000;
+// How often a server that stopped is looked for.
+inline constexpr int kRelistenMs = 3000;
 
 }  // namespace tg

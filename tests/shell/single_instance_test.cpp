@@ -16,7 +16,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace tg {
 namespace {
@@ -143,6 +145,31 @@ TEST(SingleInstance, OnlyTheActivationLineCounts) {
   ASSERT_TRUE(spy.wait(3000));
   QCoreApplication::processEvents();
   EXPECT_EQ(spy.count(), 1);
+}
+
+TEST(SingleInstance, IdleConnectionsNeitherPileUpNorBlockActivation) {
+  Folder base;
+  SingleInstance first(base.path());
+  ASSERT_TRUE(first.TryBecomeFirst());
+  // Many connections that never send a line.
+  std::vector<std::unique_ptr<QLocalSocket>> idle;
+  for (int i = 0; i < 40; ++i) {
+    idle.push_back(std::make_unique<QLocalSocket>());
+    idle.back()->connectToServer(QString::fromStdString(first.SocketPath()));
+    idle.back()->waitForConnected(200);
+    QCoreApplication::processEvents();
+  }
+  // Once their time is up they are closed, and a later start is heard.
+  QTest::qWait(kRequestTimeoutMs + 500);
+  int open = 0;
+  for (auto& s : idle) {
+    QCoreApplication::processEvents();
+    if (s->state() == QLocalSocket::ConnectedState) ++open;
+  }
+  EXPECT_EQ(open, 0);
+  EXPECT_TRUE(first.IsListening());
+  SingleInstance second(base.path());
+  EXPECT_TRUE(Activates(first, second));
 }
 
 // Things of another user: only root can make them here.
@@ -282,20 +309,52 @@ TEST_F(RuntimeFolder, FallbackThatIsALinkIsRefused) {
   Folder target;
   const std::string name = fallback_.substr(0, fallback_.size() - 1);
   ASSERT_EQ(::symlink(target.dir.path().toLocal8Bit().constData(), name.c_str()), 0);
-  EXPECT_EQ(UserRuntimeFolder(tmp_.path()), "");
+  // The link is not followed: the folder in the home is used instead.
+  Folder home;
+  EXPECT_EQ(UserRuntimeFolder(tmp_.path(), home.path()), home.path() + ".cache/OndrelTG/");
+  // With no home to fall back on, none.
+  const std::string file = home.path() + "file";
+  WriteFile(file, "");
+  EXPECT_EQ(UserRuntimeFolder(tmp_.path(), file), "");
 }
 
 TEST_F(RuntimeFolder, ForeignFoldersAreRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
-  Folder xdg;
+  Folder xdg, home;
   ASSERT_EQ(::chown(xdg.dir.path().toLocal8Bit().constData(), 65534, 65534), 0);
   setenv("XDG_RUNTIME_DIR", xdg.dir.path().toLocal8Bit().constData(), 1);
-  EXPECT_EQ(UserRuntimeFolder(tmp_.path()), fallback_)
+  EXPECT_EQ(UserRuntimeFolder(tmp_.path(), home.path()), fallback_)
       << "a foreign XDG_RUNTIME_DIR is passed over";
 
+  // Another user made the folder in /tmp first: the home folder is used.
   const std::string name = fallback_.substr(0, fallback_.size() - 1);
   ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
-  EXPECT_EQ(UserRuntimeFolder(tmp_.path()), "");
+  const std::string own = home.path() + ".cache/OndrelTG/";
+  EXPECT_EQ(UserRuntimeFolder(tmp_.path(), home.path()), own);
+  struct stat st {};
+  ASSERT_EQ(::lstat(own.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // Two instances there still find each other.
+  SingleInstance first(UserRuntimeFolder(tmp_.path(), home.path()));
+  ASSERT_TRUE(first.TryBecomeFirst());
+  SingleInstance second(UserRuntimeFolder(tmp_.path(), home.path()));
+  EXPECT_FALSE(second.TryBecomeFirst());
+  EXPECT_TRUE(Activates(first, second));
+}
+
+TEST_F(RuntimeFolder, AnXdgRuntimeDirOpenToOthersIsPassedOver) {
+  Folder xdg;
+  ::chmod(xdg.dir.path().toLocal8Bit().constData(), 0755);
+  setenv("XDG_RUNTIME_DIR", xdg.dir.path().toLocal8Bit().constData(), 1);
+  EXPECT_EQ(UserRuntimeFolder(tmp_.path()), fallback_);
+  // A link to a folder of ours is no folder of ours either.
+  Folder links;
+  const std::string link = links.path() + "run";
+  ::chmod(xdg.dir.path().toLocal8Bit().constData(), 0700);
+  ASSERT_EQ(::symlink(xdg.dir.path().toLocal8Bit().constData(), link.c_str()), 0);
+  setenv("XDG_RUNTIME_DIR", link.c_str(), 1);
+  EXPECT_EQ(UserRuntimeFolder(tmp_.path()), fallback_);
 }
 
 }  // namespace
