@@ -1,12 +1,21 @@
 // OndrelTG: the program's main routine.
 #include <QApplication>
+#include <cstdlib>
 #include <string>
 
 #include "shell/form1.h"
 #include "shell/single_instance.h"
+#include "shell/termination_signals.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  // The sound library must leave SIGTERM and SIGINT to the program.
+  setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+  // Qt sees only the program's name: every parameter is a path to play,
+  // even one named like a Qt option ("-style"). Qt's own settings stay
+  // available through its environment variables.
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication app(qtArgc, qtArgv);
   QApplication::setApplicationName(QStringLiteral("OndrelTG"));
   TForm1::InstallFontSubstitutes();
 
@@ -23,6 +32,18 @@ int main(int argc, char** argv) {
     if (form.isMinimized()) form.showNormal();
     form.raise();
     form.activateWindow();
+  });
+  // The session ending closes the window as its close box does. While a
+  // list is built the window refuses and the build asks whether to quit; a
+  // second signal then ends the program at once.
+  bool signalled = false;
+  tg::TerminationSignals ending([&form, &signalled](int) {
+    if (signalled) {
+      QCoreApplication::exit(0);
+      return;
+    }
+    signalled = true;
+    form.close();
   });
   // Every parameter, joined with single blanks, names one folder or file.
   std::string named;

@@ -219,7 +219,8 @@ TrackMenuView::TrackMenuView(QMenu* list1) : menu_(list1) {
 bool TrackMenuView::eventFilter(QObject* watched, QEvent* event) {
   // A key the list ignores (an arrow at its edge) comes back to the menu,
   // which then handles it itself.
-  if (watched == menu_ && event->type() == QEvent::KeyPress && shown_ && !forwarding_ &&
+  // The type first: the menu may be half destroyed when other events come.
+  if (event->type() == QEvent::KeyPress && watched == menu_ && shown_ && !forwarding_ &&
       list_->isVisible()) {
     switch (static_cast<QKeyEvent*>(event)->key()) {
       case Qt::Key_Up:

@@ -1,7 +1,6 @@
 // The folder history: recording a built folder, keeping the entry of the
 // playing folder up to date, moving on to the next folder, reopening from
 // the menu and from "ReloadFile", and the history file itself.
-#include <QMenu>
 #include <filesystem>
 
 #include "history_fixture.h"
@@ -26,10 +25,10 @@ TEST_F(HistoryTest, FolderAlreadyPresentMovesToTopNamingTheStartedFile) {
   const std::vector<std::string> want = {f + "02.mid", x + "x.mid", y + "y.mid"};
   EXPECT_EQ(FileEntries(), want);
   EXPECT_EQ(st().HistoryList.Items(), want);
-  EXPECT_EQ(MenuOf(*form), MenuFor(want));
+  EXPECT_EQ(view().History1(), MenuFor(want));
   EXPECT_EQ(app.read("Cache/TGHistory.dat"), JoinTextLines(want));
-  EXPECT_TRUE(errors.empty());
-  EXPECT_EQ(st().PlayState, Playing);
+  EXPECT_TRUE(errors().empty());
+  EXPECT_EQ(st().PlayState, tg::Playing);
 }
 
 TEST_F(HistoryTest, FolderDifferingOnlyInCaseGetsItsOwnEntry) {
@@ -84,7 +83,7 @@ TEST_F(HistoryTest, TrimAtHistoryMaxDropsOneEntryAtMost) {
     want.insert(want.begin(), built + "b.mid");
     ASSERT_EQ(static_cast<int>(want.size()), c.countAfter);
     EXPECT_EQ(FileEntries(), want);
-    EXPECT_EQ(MenuOf(*form), MenuFor(want));
+    EXPECT_EQ(view().History1(), MenuFor(want));
   }
 }
 
@@ -96,9 +95,9 @@ TEST_F(HistoryTest, RandomPlayRecordsTheFirstFileAndTrackStartsLeaveIt) {
   history().LoadPlayList(f, "");
   EXPECT_EQ(FileEntries(), (std::vector<std::string>{f + "01.mid", "/old/a.mid"}));
 
-  for (int i = 0; i < 4; ++i) form->NextBtnClick();
+  for (int i = 0; i < 4; ++i) Run(&Engine::NextBtnClick);
   EXPECT_EQ(FileEntries(), (std::vector<std::string>{f + "01.mid", "/old/a.mid"}));
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(HistoryTest, TrackStartUpdatesTheEntryInPlace) {
@@ -108,34 +107,37 @@ TEST_F(HistoryTest, TrackStartUpdatesTheEntryInPlace) {
   history().LoadPlayList(f, "");                         // a build moves it to the top
   WriteHistory({"/a/1.mid", f + "01.mid", "/b/1.mid"});  // changed meanwhile
 
-  form->NextBtnClick();
+  Run(&Engine::NextBtnClick);
   const std::vector<std::string> want = {"/a/1.mid", f + "02.mid", "/b/1.mid"};
   EXPECT_EQ(FileEntries(), want);
-  EXPECT_EQ(MenuOf(*form), MenuFor(want));
-  EXPECT_EQ(st().PlayState, Playing);
-  EXPECT_EQ(StatusText(), "Fを再生中 (2/3)");
-  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(view().History1(), MenuFor(want));
+  EXPECT_EQ(st().PlayState, tg::Playing);
+  EXPECT_EQ(view().StatusText(), "Fを再生中 (2/3)");
+  EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(HistoryTest, HistoryFileDeletedByHandIsInvalidAtEachTrackStart) {
   const std::string f = MakeFolder("F/", {"01.mid", "02.mid"});
   history().LoadPlayList(f, "");
   ASSERT_EQ(FileEntries(), (std::vector<std::string>{f + "01.mid"}));
-  form->PauseBtnClick();
+  Run(&Engine::PauseBtnClick);
   ASSERT_TRUE(std::filesystem::remove(HistoryFile()));
 
-  form->NextBtnClick();
-  EXPECT_EQ(errors, (std::vector<std::string>{"ヒストリーが無効です。"}));
-  // The track plays, but the play command ended before its controls.
-  EXPECT_EQ(st().PlayState, Playing);
-  EXPECT_TRUE(form->Timer1->isActive());
-  EXPECT_TRUE(form->PlayBtn->isEnabled());
-  EXPECT_FALSE(form->PauseBtn->isEnabled());
-  EXPECT_EQ(StatusText(), "一時停止");
+  Run(&Engine::NextBtnClick);
+  EXPECT_EQ(errors(), (std::vector<std::string>{"ヒストリーが無効です。"}));
+  // The track plays, but the play command ended before its controls: the
+  // tick runs, the rest is still paused (Reload1 is off: the player started
+  // with no file to reopen).
+  EXPECT_EQ(st().PlayState, tg::Playing);
+  EXPECT_EQ(controls(), With(Paused(), [](ControlState& c) {
+              c.Timer1 = true;
+              c.Reload1 = false;
+            }));
+  EXPECT_EQ(view().StatusText(), "一時停止");
   EXPECT_FALSE(FileExists(HistoryFile()));
 
-  form->NextBtnClick();
-  EXPECT_EQ(errors.size(), 2u);
+  Run(&Engine::NextBtnClick);
+  EXPECT_EQ(errors().size(), 2u);
   EXPECT_FALSE(FileExists(HistoryFile()));
 }
 
@@ -149,17 +151,17 @@ TEST_F(HistoryTest, HistoryMaxZeroOrBelowTurnsTheHistoryOff) {
     std::filesystem::remove(HistoryFile());
     history().LoadPlayList(f, "");
     EXPECT_FALSE(FileExists(HistoryFile()));
-    form->NextBtnClick();
-    EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(st().PlayState, Playing);
-    EXPECT_EQ(StatusText(), QString::fromStdString("F" + std::to_string(-max) + "を再生中 (2/2)"));
+    Run(&Engine::NextBtnClick);
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(st().PlayState, tg::Playing);
+    EXPECT_EQ(view().StatusText(), QString::fromStdString("F" + std::to_string(-max) + "を再生中 (2/2)"));
 
     // An old file is left as it is.
     WriteHistory({"/a/1.mid", "/b/1.mid"});
     history().LoadPlayList(f, "");
-    form->NextBtnClick();
+    Run(&Engine::NextBtnClick);
     EXPECT_EQ(FileEntries(), (std::vector<std::string>{"/a/1.mid", "/b/1.mid"}));
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors().empty());
   }
 }
 
@@ -169,7 +171,7 @@ TEST_F(HistoryTest, OneFileListIsReopenedAsTheWholeFolderAtThatFile) {
   ASSERT_EQ(st().TrackList.Count(), 1);
   ASSERT_EQ(FileEntries(), (std::vector<std::string>{f + "02.mid"}));
 
-  history().HistoryPlay1Click(Item(*form, 0));
+  ChooseHistory(0);
   EXPECT_EQ(builds.back(), (Build{f, "02.mid", 1}));
   EXPECT_EQ(st().TrackList.Count(), 3);
   EXPECT_EQ(st().CurrentIndex, 1);
@@ -181,51 +183,52 @@ TEST_F(HistoryTest, EntriesWithoutTheirFileOpenTheFolderAtTheFirstTrack) {
   const std::string f = MakeFolder("F/", {"01.mid", "02.mid"});
   const std::string g = MakeFolder("G/", {"a.mid", "b.mid"});
   WriteHistory({f + "gone.mid", g});
-  form->LoadHistoryAtStart();
+  player->PrepareFolders();
   // Later steps reread the file; the menu stands for the list in memory.
   WriteHistory({"/other/x.mid"});
 
-  history().HistoryPlay1Click(Item(*form, 0));
+  ChooseHistory(0);
   EXPECT_EQ(builds.back(), (Build{f, "gone.mid", 1}));
   EXPECT_EQ(engine().CurrentTrack(), f + "01.mid");
   EXPECT_EQ(FileEntries(), (std::vector<std::string>{f + "01.mid", "/other/x.mid"}));
 
   // An entry ending in "/": no name, so no one-file list either.
   WriteHistory({f + "01.mid", g});
-  form->LoadHistoryAtStart();
-  history().HistoryPlay1Click(Item(*form, 1));
+  player->PrepareFolders();
+  ChooseHistory(1);
   EXPECT_EQ(builds.back(), (Build{g, "", 0}));
   EXPECT_EQ(engine().CurrentTrack(), g + "a.mid");
   EXPECT_EQ(st().TrackList.Count(), 2);
   EXPECT_EQ(FileEntries(), (std::vector<std::string>{g + "a.mid", f + "01.mid"}));
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(HistoryTest, ChoosingAnItemFromTheMenuRebuildsTheMenuSafely) {
   const std::string f = MakeFolder("F/", {"01.mid", "02.mid"});
   const std::string g = MakeFolder("G/", {"a.mid"});
   WriteHistory({g + "a.mid", f + "02.mid"});
-  form->LoadHistoryAtStart();
+  player->PrepareFolders();
+  ASSERT_EQ(view().History1(), MenuFor({g + "a.mid", f + "02.mid"}));
 
-  // The chosen item is freed by the rebuild its own build makes.
-  Item(*form, 1)->trigger();
-  QCoreApplication::processEvents();
+  // The items are replaced by the build the chosen one makes.
+  ChooseHistory(1);
   EXPECT_EQ(builds, (std::vector<Build>{{f, "02.mid", 1}}));
   EXPECT_EQ(engine().CurrentTrack(), f + "02.mid");
-  EXPECT_EQ(MenuOf(*form), MenuFor({f + "02.mid", g + "a.mid"}));
+  EXPECT_EQ(view().History1(), MenuFor({f + "02.mid", g + "a.mid"}));
+  EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(HistoryTest, MoveHistoryWithOneEntryWrapsAsWithout) {
   SetInt("MoveHistory", 1);
   const std::string f = MakeFolder("F/", {"01.mid", "02.mid"});
   history().LoadPlayList(f, "");
-  form->NextBtnClick();
+  Run(&Engine::NextBtnClick);
   ASSERT_EQ(st().CurrentIndex, 1);
 
-  form->NextBtnClick();  // past the end
+  Run(&Engine::NextBtnClick);  // past the end
   EXPECT_EQ(builds.size(), 1u);
   EXPECT_EQ(st().CurrentIndex, 0);
-  EXPECT_EQ(st().PlayState, Playing);
+  EXPECT_EQ(st().PlayState, tg::Playing);
   EXPECT_EQ(FileEntries(), (std::vector<std::string>{f + "01.mid"}));
   EXPECT_EQ(st().NextBusy, 0);
 }
@@ -236,30 +239,30 @@ TEST_F(HistoryTest, MoveHistoryOpensTheNextFolderAndRotates) {
   const std::string c = MakeFolder("C/", {"c1.mid"});
   WriteHistory({b + "b2.mid", c + "c1.mid"});
   history().LoadPlayList(a, "");
-  form->NextBtnClick();
+  Run(&Engine::NextBtnClick);
   ASSERT_EQ(FileEntries(), (std::vector<std::string>{a + "a2.mid", b + "b2.mid", c + "c1.mid"}));
 
   // Without MoveHistory the list wraps.
-  form->NextBtnClick();
+  Run(&Engine::NextBtnClick);
   EXPECT_EQ(builds.size(), 1u);
   EXPECT_EQ(engine().CurrentTrack(), a + "a1.mid");
-  form->NextBtnClick();
+  Run(&Engine::NextBtnClick);
 
   SetInt("MoveHistory", 1);
-  form->NextBtnClick();
+  Run(&Engine::NextBtnClick);
   EXPECT_EQ(builds.back(), (Build{b, "", 0}));
   EXPECT_EQ(engine().CurrentTrack(), b + "b1.mid");
   const std::vector<std::string> want = {b + "b1.mid", c + "c1.mid", a + "a1.mid"};
   EXPECT_EQ(FileEntries(), want);
-  EXPECT_EQ(MenuOf(*form), MenuFor(want));
+  EXPECT_EQ(view().History1(), MenuFor(want));
   EXPECT_EQ(st().NextBusy, 0);
-  EXPECT_EQ(st().PlayState, Playing);
-  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(st().PlayState, tg::Playing);
+  EXPECT_TRUE(errors().empty());
 
   // "MoveHistory" counts only as 1.
   SetInt("MoveHistory", 2);
-  form->NextBtnClick();
-  form->NextBtnClick();
+  Run(&Engine::NextBtnClick);
+  Run(&Engine::NextBtnClick);
   EXPECT_EQ(builds.size(), 2u);
   EXPECT_EQ(engine().CurrentTrack(), b + "b1.mid");
 }
@@ -270,35 +273,36 @@ TEST_F(HistoryTest, MoveHistoryToAVanishedFolderKeepsTheRotation) {
   WriteHistory({"/nowhere/x.mid"});
   history().LoadPlayList(a, "");
 
-  form->NextBtnClick();
-  EXPECT_EQ(errors, (std::vector<std::string>{"no music in /nowhere/"}));
+  Run(&Engine::NextBtnClick);
+  EXPECT_EQ(errors(), (std::vector<std::string>{"no music in /nowhere/"}));
   EXPECT_EQ(FileEntries(), (std::vector<std::string>{"/nowhere/x.mid", a + "a1.mid"}));
   EXPECT_EQ(st().NextBusy, 0);
 }
 
 TEST_F(HistoryTest, Reload1ReopensTheFileOrForgetsAVanishedOne) {
   const std::string f = MakeFolder("F/", {"01.mid", "02.mid"});
-  form->Reload1->setEnabled(true);  // as after a start with a file to reopen
+  // As after a start with a file to reopen.
+  view().UpdateControls([](ControlState& c) { c.Reload1 = true; });
 
   // Empty: nothing happens.
   SetString("ReloadFile", "");
-  form->Reload1Click();
+  Reload();
   EXPECT_TRUE(builds.empty());
-  EXPECT_TRUE(form->Reload1->isEnabled());
+  EXPECT_TRUE(controls().Reload1);
 
   SetString("ReloadFile", f + "02.mid");
-  form->Reload1Click();
+  Reload();
   EXPECT_EQ(builds, (std::vector<Build>{{f, "02.mid", 1}}));
   EXPECT_EQ(engine().CurrentTrack(), f + "02.mid");
   EXPECT_EQ(st().TrackList.Count(), 2);
 
-  form->StopBtnClick();
+  Run(&Engine::StopBtnClick);
   std::filesystem::remove(f + "02.mid");
-  form->Reload1Click();
+  Reload();
   EXPECT_EQ(builds.size(), 1u);
-  EXPECT_EQ(errors, (std::vector<std::string>{f + "02.mid" + "が見つかりません。"}));
+  EXPECT_EQ(errors(), (std::vector<std::string>{f + "02.mid" + "が見つかりません。"}));
   EXPECT_EQ(Setting("ReloadFile"), "");
-  EXPECT_FALSE(form->Reload1->isEnabled());
+  EXPECT_EQ(controls(), With(Stopped(), [](ControlState& c) { c.Reload1 = false; }));
 }
 
 TEST_F(HistoryTest, AutoPlayReopensTheLastFileOnlyWhenReload1IsEnabled) {
@@ -308,14 +312,16 @@ TEST_F(HistoryTest, AutoPlayReopensTheLastFileOnlyWhenReload1IsEnabled) {
     const char* autoPlay;  // nullptr: key absent
     bool reloadFile;
     bool reloadEnabled;
+    bool wanted;  // the window shows itself and runs Reload1
     bool opens;
   };
   const Case cases[] = {
-      {"AutoPlay 1 with a file", "1", true, true, true},
-      {"AutoPlay 1, ReloadFile empty", "1", false, false, false},
-      {"AutoPlay 1, ReloadFile empty, Reload1 left enabled", "1", false, true, false},
-      {"AutoPlay 2", "2", true, true, false},
-      {"AutoPlay absent", nullptr, true, true, false},
+      {"AutoPlay 1 with a file", "1", true, true, true, true},
+      {"AutoPlay 1, ReloadFile empty", "1", false, false, false, false},
+      {"AutoPlay 1, ReloadFile empty, Reload1 left enabled", "1", false, true, true, false},
+      {"AutoPlay 1 with a file, Reload1 disabled", "1", true, false, false, false},
+      {"AutoPlay 2", "2", true, true, false, false},
+      {"AutoPlay absent", nullptr, true, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -326,41 +332,39 @@ TEST_F(HistoryTest, AutoPlayReopensTheLastFileOnlyWhenReload1IsEnabled) {
     else
       ini.DeleteIniKey("OndrelTG", "AutoPlay");
     SetString("ReloadFile", c.reloadFile ? f + "02.mid" : "");
-    form->Reload1->setEnabled(c.reloadEnabled);
+    view().UpdateControls([&](ControlState& s) { s.Reload1 = c.reloadEnabled; });
 
-    form->AutoPlayAtStart();
+    EXPECT_EQ(AutoPlayAtStart(), c.wanted);
     if (c.opens) {
       EXPECT_EQ(builds, (std::vector<Build>{{f, "02.mid", 1}}));
-      EXPECT_TRUE(form->isVisible());
       EXPECT_EQ(engine().CurrentTrack(), f + "02.mid");
     } else {
       EXPECT_TRUE(builds.empty());
     }
-    form->hide();
   }
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(HistoryTest, StartUpLoadsTheHistoryFileIntoTheMenu) {
-  EXPECT_TRUE(form->History1->actions().isEmpty());
+  EXPECT_TRUE(view().History1().empty());
+  EXPECT_TRUE(st().HistoryList.Empty());
   const std::vector<std::string> entries = {"/a/1.mid", "", "/c/R&B/x.mid", "/d/"};
   WriteHistory(entries);
-  TForm1 second(device);
-  EXPECT_EQ(second.state().HistoryList.Items(), entries);
-  auto menu = MenuOf(second);
-  ASSERT_EQ(menu.size(), 4u);
-  EXPECT_EQ(menu[0], "HistoryPlay0|0|/a/1.mid");
-  EXPECT_EQ(menu[1], "HistoryPlay1|1|");
-  // A "&" is shown as it is, not as an accelerator.
-  EXPECT_EQ(menu[2], "HistoryPlay2|2|/c/R&&B/x.mid");
-  EXPECT_EQ(menu[3], "HistoryPlay3|3|/d/");
+  Restart();
+  EXPECT_EQ(st().HistoryList.Items(), entries);
+  // One item per entry, empty ones included; a "&" is kept as it is (the
+  // window's menu makes it show as itself).
+  EXPECT_EQ(view().History1(), (std::vector<QString>{QStringLiteral("/a/1.mid"), QString(),
+                                                     QStringLiteral("/c/R&B/x.mid"),
+                                                     QStringLiteral("/d/")}));
 
   // Line ends of every kind, and the text ends at a NUL.
   app.write("Cache/TGHistory.dat",
             std::string("/a/1.mid\r/b/2.mid\n/c/3.mid\r\n/d/4.mid\0/e.mid", 43));
-  TForm1 third(device);
-  EXPECT_EQ(third.state().HistoryList.Items(),
-            (std::vector<std::string>{"/a/1.mid", "/b/2.mid", "/c/3.mid", "/d/4.mid"}));
+  Restart();
+  const std::vector<std::string> four = {"/a/1.mid", "/b/2.mid", "/c/3.mid", "/d/4.mid"};
+  EXPECT_EQ(st().HistoryList.Items(), four);
+  EXPECT_EQ(view().History1(), MenuFor(four));
 }
 
 TEST_F(HistoryTest, NonUtf8FolderNameRoundTrips) {
@@ -372,13 +376,11 @@ TEST_F(HistoryTest, NonUtf8FolderNameRoundTrips) {
   EXPECT_EQ(app.read("Cache/TGHistory.dat"), f + "02.mid\r\n");
 
   // After a restart the item shows the name readably and reopens the bytes.
-  form.reset();
-  form = std::make_unique<TForm1>(device);
-  WireHistory(*form);
-  QAction* item = Item(*form, 0);
-  ASSERT_NE(item, nullptr);
-  EXPECT_EQ(item->text(), QString::fromStdString(app.path()) + QStringLiteral("音楽/02.mid"));
-  history().HistoryPlay1Click(item);
+  Restart();
+  ASSERT_EQ(view().History1().size(), 1u);
+  EXPECT_EQ(view().History1()[0],
+            QString::fromStdString(app.path()) + QStringLiteral("音楽/02.mid"));
+  ChooseHistory(0);
   EXPECT_EQ(builds.back(), (Build{f, "02.mid", 1}));
   EXPECT_EQ(engine().CurrentTrack(), f + "02.mid");
   EXPECT_EQ(app.read("Cache/TGHistory.dat"), f + "02.mid\r\n");
@@ -393,8 +395,8 @@ TEST_F(HistoryTest, FailedHistoryWriteEndsTheCommand) {
   const std::string path = app.file("Cache/TGHistory.dat");
 
   SetString("ReloadFile", f + "02.mid");
-  form->Reload1Click();
-  EXPECT_EQ(errors, (std::vector<std::string>{path + " に書き込めません"}));
+  Reload();
+  EXPECT_EQ(errors(), (std::vector<std::string>{path + " に書き込めません"}));
   // The build ended at the history step: nothing started.
   EXPECT_EQ(st().PlayState, Fresh);
   EXPECT_EQ(device.Log(), (Commands{}));

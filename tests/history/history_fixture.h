@@ -1,82 +1,64 @@
 #pragma once
-// The main window on the fake device with its folder history, real history
-// and settings files in a temporary program folder, and a small list
-// builder standing in for the real one: it lists the folder's files in
-// byte order, honours SelectNamedFile and random play, records the folder
-// and starts the current track.
-#include <QCoreApplication>
+// The player on the fake device with its folder history, real history and
+// settings files in a temporary program folder.
+//
+// HistoryFixture starts the player as the program starts it, with its own
+// wiring (the real list builder records each built folder, the history
+// builds lists, every track start updates the history).
+//
+// HistoryTest replaces the list builder by a small stand-in: it lists the
+// folder's files in byte order, honours SelectNamedFile and random play,
+// enables the controls a finished build enables, records the folder and
+// starts the current track. Every build it is asked for is remembered.
+#include <QString>
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/player_fixture.h"
 #include "history/folder_history.h"
 #include "platform/file_system.h"
-#include "platform/path_words.h"
+#include "platform/ini_store.h"
 #include "platform/string_list.h"
 
 namespace tg::test {
 
-class HistoryTest : public PlayerTest {
+class HistoryFixture : public PlayerTest {
  protected:
-  struct Build {
-    std::string folder;
-    std::string name;
-    int32_t selectNamed;
-    bool operator==(const Build&) const = default;
-  };
-
   void SetUp() override {
     PlayerTest::SetUp();
-    device.Length("5000");
     app.write("Cache/.keep", "");
-    WireHistory(*form);
   }
 
-  void WireHistory(TForm1& f) {
-    f.engine().hooks.ShowError = [this](const std::string& text) { errors.push_back(text); };
-    f.engine().hooks.ProcessMessages = [] {};
-    f.engine().hooks.UpdateHistoryEntry = [&f] { return f.history().UpdateHistoryEntry(); };
-    f.engine().hooks.AdvanceHistory = [&f] { return f.history().AdvanceHistory(); };
-    f.history().LoadPlayList = [this, &f](const std::string& folder, const std::string& name) {
-      StandInBuild(f, folder, name);
-    };
+  // A new player in place of the old one, started as the program starts
+  // it: settings, cache folder, history file. Waiting messages are not run.
+  void RestartPlayer() {
+    player.reset();
+    player = std::make_unique<Player>(device);
+    engine().SetPrompts(prompts);
+    player->Prepare(app.path());
+    player->ReadStartupSettings(0);
+    player->PrepareFolders();
+    engine().hooks.ProcessMessages = [] {};
   }
 
-  FolderHistory& history() { return form->history(); }
+  FolderHistory& history() { return player->history; }
 
-  void StandInBuild(TForm1& f, const std::string& folder, const std::string& name) {
-    PlayerState& s = f.engine().state;
-    builds.push_back({folder, name, s.SelectNamedFile});
-    f.engine().Close1Click();
-    std::vector<DirEntry> entries;
-    ListFolder(folder, entries);
-    std::vector<std::string> names;
-    for (const DirEntry& e : entries)
-      if (e.kind == EntryKind::RegularFile) names.push_back(e.name);
-    std::sort(names.begin(), names.end());
-    if (s.SelectNamedFile == 0 && !name.empty()) names = {name};
-    if (names.empty()) {
-      errors.push_back("no music in " + folder);
-      return;
-    }
-    for (size_t i = 0; i < names.size(); ++i) {
-      s.TrackList.Add(folder + names[i]);
-      s.LengthList.Add("5000");
-      f.engine().AddPlayFileItem(static_cast<int>(i), QString::fromStdString(names[i]));
-    }
-    s.CurrentIndex = 0;
-    if (s.SelectNamedFile == 1) {
-      const int at = s.TrackList.IndexOf(folder + name);
-      s.CurrentIndex = at < 0 ? 0 : at;
-      s.SelectNamedFile = 0;
-    }
-    if (s.RandomMode == 1) {
-      f.engine().MakeShuffleOrder();
-      s.CurrentIndex = s.ShuffleOrder[0];
-    }
-    f.history().RecordHistoryFolder(folder);
-    f.engine().StartCurrentTrack();
+  // Runs a history command as the window runs it (a failed write shows the
+  // error box).
+  void ChooseHistory(int index) {
+    engine().RunCommand([&] { history().HistoryPlay1Click(index); });
+  }
+  void Reload() {
+    engine().RunCommand([&] { history().Reload1Click(); });
+  }
+  // The start-up without a command line: reopens "ReloadFile" when AutoPlay
+  // is wanted (the window shows itself first). True when it was.
+  bool AutoPlayAtStart() {
+    if (!history().AutoPlayWanted()) return false;
+    Reload();
+    return true;
   }
 
   // A folder under the program folder with the given files.
@@ -105,25 +87,73 @@ class HistoryTest : public PlayerTest {
     IniStore(app.file("Ondrel.ini")).WriteIniString("OndrelTG", key, value);
   }
 
-  // The History1 items: name, tag and caption each, in menu order.
-  static std::vector<std::string> MenuOf(TForm1& f) {
-    std::vector<std::string> out;
-    for (QAction* a : f.History1->actions())
-      out.push_back(a->objectName().toStdString() + "|" + std::to_string(a->data().toInt()) + "|" +
-                    a->text().toStdString());
+  // The History1 items the entries must give: each entry as it is, "&"
+  // included.
+  static std::vector<QString> MenuFor(const std::vector<std::string>& entries) {
+    std::vector<QString> out;
+    for (const std::string& e : entries) out.push_back(QString::fromStdString(e));
     return out;
   }
+};
 
-  // The menu the entries must give.
-  static std::vector<std::string> MenuFor(const std::vector<std::string>& entries) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < entries.size(); ++i)
-      out.push_back("HistoryPlay" + std::to_string(i) + "|" + std::to_string(i) + "|" + entries[i]);
-    return out;
+class HistoryTest : public HistoryFixture {
+ protected:
+  struct Build {
+    std::string folder;
+    std::string name;
+    int32_t selectNamed;
+    bool operator==(const Build&) const = default;
+  };
+
+  void SetUp() override {
+    HistoryFixture::SetUp();
+    device.Length("5000");
+    Restart();
   }
 
-  QAction* Item(TForm1& f, int index) {
-    return f.History1->findChild<QAction*>(QStringLiteral("HistoryPlay%1").arg(index));
+  // A new player with the stand-in builder.
+  void Restart() {
+    RestartPlayer();
+    history().LoadPlayList = [this](const std::string& folder, const std::string& name) {
+      StandInBuild(folder, name);
+    };
+  }
+
+  void StandInBuild(const std::string& folder, const std::string& name) {
+    PlayerState& s = st();
+    builds.push_back({folder, name, s.SelectNamedFile});
+    engine().Close1Click();
+    std::vector<DirEntry> entries;
+    ListFolder(folder, entries);
+    std::vector<std::string> names;
+    for (const DirEntry& e : entries)
+      if (e.kind == EntryKind::RegularFile) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    if (s.SelectNamedFile == 0 && !name.empty()) names = {name};
+    if (names.empty()) {
+      errors().push_back("no music in " + folder);
+      return;
+    }
+    for (const std::string& n : names) {
+      s.TrackList.Add(folder + n);
+      s.LengthList.Add("5000");
+      view().AddList1Item(QString::fromStdString(n), MenuBreak::None);
+    }
+    s.CurrentIndex = 0;
+    if (s.SelectNamedFile == 1) {
+      const int at = s.TrackList.IndexOf(folder + name);
+      s.CurrentIndex = at < 0 ? 0 : at;
+      s.SelectNamedFile = 0;
+    }
+    if (s.RandomMode == 1) {
+      engine().MakeShuffleOrder();
+      s.CurrentIndex = s.ShuffleOrder[0];
+    }
+    view().UpdateControls([](ControlState& c) {
+      c.PlayBtn = c.PlayMenu = c.Property1 = c.TrackBar1 = c.Close1 = true;
+    });
+    history().RecordHistoryFolder(folder);
+    engine().StartCurrentTrack();
   }
 
   std::vector<Build> builds;

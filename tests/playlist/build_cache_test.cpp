@@ -52,7 +52,7 @@ TEST_F(BuildCacheTest, InconsistentOrIncompleteFilesAreRewrittenWithThisFolderOn
   for (const Case& c : cases) {
     c.prepare();
     device.log.clear();
-    form->LoadPlayList(folder, "");
+    Load(folder, "");
     EXPECT_EQ(device.Opens(0, commandsAtHistory), 3) << c.what;
     EXPECT_EQ(CacheLines("TGName.dat"), paths) << c.what;
     EXPECT_EQ(CacheLines("TGDate.dat"), Stamps()) << c.what;
@@ -67,7 +67,7 @@ TEST_F(BuildCacheTest, UsableEntriesSpareTheDevice) {
   const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
   for (const char* f : {"Cache/TGName.dat", "Cache/TGDate.dat", "Cache/TGTime.dat"})
     std::filesystem::last_write_time(app.file(f), old);
-  form->LoadPlayList(folder, "");
+  Load(folder, "");
   EXPECT_EQ(device.Opens(0, commandsAtHistory), 0);
   EXPECT_EQ(Captions(), (Names{"a.mid　01:01", "b.mid　00:02", "c.mid　00:03"}));
   EXPECT_EQ(app.read("Cache/TGTime.dat"), before);
@@ -81,7 +81,7 @@ TEST_F(BuildCacheTest, UsableEntriesSpareTheDevice) {
   app.write("Cache/TGDate.dat", stamps[0] + "\r\n" + stamps[1] + "\r\n" + stamps[2]);
   app.write("Cache/TGTime.dat", std::string("61000\r\n2000\r\n3000\r\n\0junk", 22));
   device.log.clear();
-  form->LoadPlayList(folder, "");
+  Load(folder, "");
   EXPECT_EQ(device.Opens(0, commandsAtHistory), 0);
   EXPECT_EQ(app.read("Cache/TGName.dat"),
             paths[0] + "\r\n" + paths[1] + "\r\n" + paths[2] + "\r\n");
@@ -95,7 +95,7 @@ TEST_F(BuildCacheTest, AChangedStampAppendsAnEntryAtEveryBuild) {
   stamps[1] = "12345";  // b.mid changed since it was cached
   WriteCache(paths, stamps, {"1000", "9999", "3000"});
 
-  form->LoadPlayList(folder, "");
+  Load(folder, "");
   EXPECT_EQ(device.Opens(0, commandsAtHistory), 1);
   EXPECT_EQ(Lengths(), (Names{"1000", "2000", "3000"}));
   EXPECT_EQ(CacheLines("TGName.dat"), (Names{paths[0], paths[1], paths[2], paths[1]}));
@@ -103,14 +103,14 @@ TEST_F(BuildCacheTest, AChangedStampAppendsAnEntryAtEveryBuild) {
 
   // The stale entry still comes first: measured again, one more entry.
   device.log.clear();
-  form->LoadPlayList(folder, "");
+  Load(folder, "");
   EXPECT_EQ(device.Opens(0, commandsAtHistory), 1);
   EXPECT_EQ(CacheLines("TGName.dat").size(), 5u);
 }
 
 TEST_F(BuildCacheTest, APostponedEntryIsUpdatedInPlace) {
   WriteCache(paths, Stamps(), {"1000", "-1", "3000"});
-  form->LoadPlayList(folder, "");
+  Load(folder, "");
   EXPECT_EQ(device.Opens(0, commandsAtHistory), 1);
   EXPECT_EQ(CacheLines("TGName.dat"), paths);
   EXPECT_EQ(CacheLines("TGTime.dat"), (Names{"1000", "2000", "3000"}));
@@ -118,23 +118,23 @@ TEST_F(BuildCacheTest, APostponedEntryIsUpdatedInPlace) {
   // Postponed again: stays "-1" in place.
   WriteCache(paths, Stamps(), {"1000", "-1", "3000"});
   st().AfterTimeRead = 1;
-  form->LoadPlayList(folder, "");
+  Load(folder, "");
   EXPECT_EQ(CacheLines("TGTime.dat"), (Names{"1000", "-1", "3000"}));
 }
 
 TEST_F(BuildCacheTest, AnEmptyTimeLineStopsTheBuildAtThatTrack) {
   WriteCache(paths, Stamps(), {"1000", "", "3000"});
   const std::string before = app.read("Cache/TGTime.dat");
-  form->LoadPlayList(folder, "");
-  EXPECT_EQ(errors, Names{paths[1] + "が開けません。"});
+  Load(folder, "");
+  EXPECT_EQ(errors(), Names{paths[1] + "が開けません。"});
   EXPECT_TRUE(st().TrackList.Empty());
   EXPECT_EQ(app.read("Cache/TGTime.dat"), before);
 }
 
 TEST_F(BuildCacheTest, EntriesThatAreNoNumbersNeverStopTheBuild) {
   WriteCache(paths, {"x", Stamps()[1], Stamps()[2]}, {"1000", "2s", "3000"});
-  form->LoadPlayList(folder, "");
-  EXPECT_TRUE(errors.empty());
+  Load(folder, "");
+  EXPECT_EQ(errors(), Names{});
   EXPECT_EQ(Lengths(), (Names{"1000", "2000", "3000"}));
   EXPECT_EQ(device.Opens(0, commandsAtHistory), 2);
 }
@@ -146,10 +146,10 @@ TEST_F(BuildCacheTest, UseTimeCacheZeroNeitherReadsNorWrites) {
   const std::string times = app.read("Cache/TGTime.dat");
   const std::string dates = app.read("Cache/TGDate.dat");
   st().AfterTimeRead = 1;  // the first track is measured when it starts
-  form->LoadPlayList(folder, "");
+  Load(folder, "");
   EXPECT_EQ(Lengths()[0], "1000");
   st().AfterTimeRead = 0;
-  form->LoadPlayList(folder, "");
+  Load(folder, "");
   EXPECT_EQ(Lengths(), (Names{"1000", "2000", "3000"}));
   EXPECT_EQ(app.read("Cache/TGName.dat"), names);
   EXPECT_EQ(app.read("Cache/TGTime.dat"), times);
@@ -159,21 +159,21 @@ TEST_F(BuildCacheTest, UseTimeCacheZeroNeitherReadsNorWrites) {
 TEST_F(BuildCacheTest, UseTimeCacheOtherThanZeroOrOneIsTakenAsOneAndRewritten) {
   Set("UseTimeCache", 5);
   WriteCache(paths, Stamps(), {"1000", "2000", "3000"});
-  form->LoadPlayList(folder, "");
+  Load(folder, "");
   EXPECT_EQ(device.Opens(0, commandsAtHistory), 0);
   EXPECT_EQ(IniStore(app.file("Ondrel.ini")).ReadIniString("OndrelTG", "UseTimeCache", ""), "1");
 }
 
 TEST_F(BuildCacheTest, APostponedTrackMeasuredAtItsStartIsServedFromTheCacheNextTime) {
   st().AfterTimeRead = 1;
-  form->LoadPlayList(folder, "");
+  Load(folder, "");
   EXPECT_EQ(Lengths(), (Names{"1000", "-1", "-1"})) << "track 0 measured when it started";
   EXPECT_EQ(CacheLines("TGTime.dat"), (Names{"1000", "-1", "-1"}));
   EXPECT_EQ(CacheLines("TGName.dat"), paths);
 
   st().AfterTimeRead = 0;
   device.log.clear();
-  form->LoadPlayList(folder, "");
+  Load(folder, "");
   EXPECT_EQ(device.Opens(0, commandsAtHistory), 2);
   EXPECT_EQ(device.log[2], "open " + paths[1] + " type MPEGVideo alias midifile")
       << "after the stop and close of the playing track";
@@ -183,10 +183,10 @@ TEST_F(BuildCacheTest, APostponedTrackMeasuredAtItsStartIsServedFromTheCacheNext
 
 TEST_F(BuildCacheTest, AMissingCacheFolderFailsTheSaveSilently) {
   std::filesystem::remove_all(app.file("Cache"));
-  form->LoadPlayList(folder, "");
-  EXPECT_TRUE(errors.empty());
+  Load(folder, "");
+  EXPECT_EQ(errors(), Names{});
   EXPECT_EQ(st().TrackList.Count(), 3);
-  EXPECT_EQ(st().PlayState, Playing);
+  EXPECT_EQ(st().PlayState, tg::Playing);
 }
 
 }  // namespace

@@ -1,102 +1,51 @@
 #pragma once
-// A main window on a scripted device that answers each file's length, in a
-// temporary program folder, with the list builder's dialogs and the ESC key
-// replaced by scripts.
+// The player on a scripted device that answers each file's length, in a
+// temporary program folder, started as the program starts it. The list
+// builder's ESC key, its end of the program and the folder history are
+// replaced by scripts; boxes and the quit question are recorded.
 #include <gtest/gtest.h>
 
-#include <QAction>
-#include <QMenu>
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/media_port.h"
-#include "engine/status_line.h"
 #include "platform/file_system.h"
 #include "platform/ini_store.h"
 #include "platform/string_list.h"
+#include "player/player.h"
 #include "playlist/play_list_builder.h"
-#include "shell/form1.h"
-#include "shell/track_menu_view.h"
+#include "playlist/track_device.h"
+#include "support/control_rows.h"
+#include "support/recording_prompts.h"
 #include "support/temp_app_dir.h"
 
 namespace tg::test {
 
-// Records every command; "status midifile length" answers the length of
-// the file opened last (lengths[path], else "5000"); an open of a path in
-// unopenable, of an empty path or while a file is open fails.
-class TrackDevice : public MediaPort {
- public:
-  int32_t Send(const std::string& command, char* reply, unsigned replySize) override {
-    log.push_back(command);
-    if (failing.count(command)) return 263;
-    if (reply && replySize) std::memset(reply, 0, replySize);
-    auto answer = [&](const std::string& text) {
-      if (reply && replySize)
-        std::memcpy(reply, text.data(), std::min<size_t>(text.size(), replySize - 1));
-    };
-    const std::string open = "open ", tail = " type MPEGVideo alias midifile";
-    if (command.rfind(open, 0) == 0) {
-      const std::string path =
-          command.substr(open.size(), command.size() - open.size() - tail.size());
-      if (!open_.empty() || path.empty() || unopenable.count(path)) return 263;
-      open_ = path;
-      return 0;
-    }
-    if (open_.empty()) return 263;
-    if (command == "status midifile length") {
-      auto it = lengths.find(open_);
-      answer(it == lengths.end() ? "5000" : it->second);
-    } else if (command == "status midifile time format") {
-      answer("milliseconds");
-    } else if (command == "status midifile mode") {
-      answer("playing");
-    } else if (command == "close midifile") {
-      open_.clear();
-    }
-    return 0;
-  }
-  int Opens(size_t from = 0, size_t to = SIZE_MAX) const {
-    int n = 0;
-    for (size_t i = from; i < std::min(to, log.size()); ++i) n += log[i].rfind("open ", 0) == 0;
-    return n;
-  }
-  bool Sent(const std::string& command) const {
-    return std::find(log.begin(), log.end(), command) != log.end();
-  }
-
-  std::map<std::string, std::string> lengths;
-  std::set<std::string> unopenable;
-  std::set<std::string> failing;  // commands that fail
-  std::vector<std::string> log;
-
- private:
-  std::string open_;
-};
-
 class BuilderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app.write("Cache/.keep", "");
-    form = std::make_unique<TForm1>(device);
-    Engine& e = form->engine();
-    e.hooks.ShowError = [this](const std::string& text) { errors.push_back(text); };
+    // A player that has played before: Reload1 is on from the start, so
+    // the controls show the common rows.
+    SetText("ReloadFile", app.file("Before/last.mid"));
+    player = std::make_unique<Player>(device);
+    Engine& e = engine();
+    e.SetPrompts(prompts);
+    player->Prepare(app.path());
+    player->ReadStartupSettings(0);
+    player->PrepareFolders();
     // The folder history is not part of these tests.
     e.hooks.UpdateHistoryEntry = [] { return true; };
     e.hooks.AdvanceHistory = [] { return false; };
     e.hooks.ProcessMessages = [this] {
-      pumpTitles.push_back(form->windowTitle().toStdString());
-      pumpStatus.push_back(form->StatusBar1 ? StatusText() : std::string());
+      pumpTitles.push_back(view().Caption().toStdString());
+      pumpStatus.push_back(StatusText());
+      pumpControls.push_back(controls());
       if (duringMessages) duringMessages();
     };
-    PlayListBuilder& b = form->builder();
+    PlayListBuilder& b = builder();
     b.RecordHistoryFolder = [this](const std::string& folder) {
       recorded.push_back(folder);
       commandsAtHistory = device.log.size();
@@ -106,16 +55,21 @@ class BuilderTest : public ::testing::Test {
       escapeStatus.push_back(StatusText());
       return escapeFrom >= 0 && escapeTests >= escapeFrom;
     };
-    b.ConfirmQuit = [this] {
-      ++questions;
-      return quitAnswer;
-    };
     b.Terminate = [this] { ++terminations; };
   }
 
-  PlayerState& st() { return form->engine().state; }
-  PlayListBuilder& builder() { return form->builder(); }
-  std::string StatusText() { return form->StatusBar1->SimpleText().toStdString(); }
+  Engine& engine() { return player->engine; }
+  PlayerState& st() { return player->engine.state; }
+  PlayerView& view() { return player->engine.view; }
+  const ControlState& controls() { return view().Controls(); }
+  PlayListBuilder& builder() { return player->builder; }
+  std::vector<std::string>& errors() { return prompts.errors; }
+  std::string StatusText() { return view().StatusText().toStdString(); }
+
+  // Builds a list as one command, as the window does.
+  void Load(const std::string& folder, const std::string& fileName = "") {
+    player->LoadPlayList(folder, fileName);
+  }
 
   void Set(const std::string& key, int32_t value) {
     IniStore(app.file("Ondrel.ini")).WriteIniInteger("OndrelTG", key, value);
@@ -144,12 +98,10 @@ class BuilderTest : public ::testing::Test {
 
   std::vector<std::string> Tracks() { return st().TrackList.Items(); }
   std::vector<std::string> Lengths() { return st().LengthList.Items(); }
+  // The captions of every List1 item.
   std::vector<std::string> Captions() {
     std::vector<std::string> out;
-    for (int i = 0; i < st().TrackList.Count(); ++i) {
-      QAction* item = form->engine().PlayFileItem(i);
-      out.push_back(item ? item->text().toStdString() : "<none>");
-    }
+    for (const List1Item& item : view().List1()) out.push_back(item.caption.toStdString());
     return out;
   }
   // The cache file's lines.
@@ -166,18 +118,18 @@ class BuilderTest : public ::testing::Test {
 
   TempAppDir app;
   TrackDevice device;
-  std::unique_ptr<TForm1> form;
-  std::vector<std::string> errors;
+  RecordingPrompts prompts;  // quitAnswer answers the quit question
+  std::unique_ptr<Player> player;
+  // At each message pump: the caption, the status line and the controls.
   std::vector<std::string> pumpTitles;
   std::vector<std::string> pumpStatus;
+  std::vector<ControlState> pumpControls;
   std::function<void()> duringMessages;
   std::vector<std::string> recorded;
   size_t commandsAtHistory = SIZE_MAX;
   int escapeTests = 0;
   std::vector<std::string> escapeStatus;  // the status line at each test
   int escapeFrom = -1;                    // the ESC test (1-based) from which the key is down
-  int questions = 0;
-  bool quitAnswer = false;
   int terminations = 0;
 };
 

@@ -1,10 +1,7 @@
 // The play list builder on a scripted device, with real files in
 // temporary folders.
-#include <QActionGroup>
-#include <QMainWindow>
-#include <QToolButton>
+#include <map>
 
-#include "engine/track_bar.h"
 #include "playlist/builder_fixture.h"
 
 namespace tg::test {
@@ -17,21 +14,18 @@ TEST_F(BuilderTest, MixedFolderListsSupportedFilesInNameOrderAndStartsTheFirst) 
                                          "f/inner.mid", "g.mp3/inner.wav", "h.Rmi", ".mid"});
   device.lengths[folder + "A.mid"] = "61000";
 
-  form->LoadPlayList(folder, "");
+  Load(folder, "");
 
-  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
+  EXPECT_EQ(errors(), Names{});
   EXPECT_EQ(Tracks(), (Names{folder + ".mid", folder + "A.mid", folder + "b.MP3", folder + "c.wav",
                              folder + "e.Midi", folder + "h.Rmi"}));
   EXPECT_EQ(Lengths(), (Names{"5000", "61000", "5000", "5000", "5000", "5000"}));
   EXPECT_EQ(Captions(), (Names{".mid　00:05", "A.mid　01:01", "b.MP3　00:05", "c.wav　00:05",
                                "e.Midi　00:05", "h.Rmi　00:05"}));
-  for (int i = 0; i < 6; ++i) {
-    QAction* item = form->engine().PlayFileItem(i);
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->data().toInt(), i);
-    EXPECT_TRUE(item->isCheckable());
-    EXPECT_EQ(item->actionGroup(), form->engine().ui.List1Group);
-  }
+  // Item i starts track i; the playing one is ticked; no column breaks.
+  for (const List1Item& item : view().List1()) EXPECT_EQ(item.brk, MenuBreak::None);
+  EXPECT_EQ(view().List1Ticked(), 0);
+  EXPECT_EQ(view().Columns(), List1Columns{});
   // Every track measured: open, milliseconds, length, close.
   EXPECT_EQ(device.log[0], "open " + folder + ".mid type MPEGVideo alias midifile");
   EXPECT_EQ(device.log[1], "set midifile time format milliseconds");
@@ -41,20 +35,16 @@ TEST_F(BuilderTest, MixedFolderListsSupportedFilesInNameOrderAndStartsTheFirst) 
 
   EXPECT_EQ(recorded, Names{folder});
   EXPECT_EQ(st().CurrentIndex, 0);
-  EXPECT_EQ(st().PlayState, Playing);
+  EXPECT_EQ(st().PlayState, tg::Playing);
   EXPECT_FALSE(st().Building);
-  EXPECT_EQ(form->engine().ApplicationTitle(), QStringLiteral(".mid - OndrelTG"));
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           form->FolderBtn, form->FileBtn, form->RepeatBtn, form->RandomBtn, form->File1,
-           form->List1, form->P1, form->History1, form->Help1, form->TrackBar1})
-    EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
-  EXPECT_TRUE(form->Close1->isEnabled());
-  EXPECT_TRUE(form->Property1->isEnabled());
+  EXPECT_EQ(view().ApplicationTitle(), QStringLiteral(".mid - OndrelTG"));
+  EXPECT_EQ(view().Caption(), QStringLiteral(".mid - OndrelTG"));
+  EXPECT_EQ(controls(), Playing());
 }
 
 TEST_F(BuilderTest, ProgressCaptionAndEscapeHintDuringTheBuild) {
   const std::string folder = MakeFolder({"a.mid", "b.mid", "c.mid"});
-  form->LoadPlayList(folder, "");
+  Load(folder, "");
   // Step 1, then one pump after each measured track, then the play command.
   ASSERT_GE(pumpTitles.size(), 4u);
   EXPECT_EQ(pumpTitles[1], "曲データを取得中・・1/3");
@@ -63,6 +53,18 @@ TEST_F(BuilderTest, ProgressCaptionAndEscapeHintDuringTheBuild) {
   EXPECT_EQ(pumpStatus[1], "");
   EXPECT_EQ(pumpStatus[2], "ESCキーで時間取得を後回しにします");
   EXPECT_EQ(pumpStatus[3], "ESCキーで時間取得を後回しにします");
+  // While measuring, nothing can start another build or play.
+  for (size_t i = 1; i <= 3; ++i) EXPECT_EQ(pumpControls[i], Building(NoList())) << i;
+  EXPECT_EQ(view().StatusText(), QString::fromUtf8("Musicを再生中 (1/3)"))
+      << "the hint goes with the build";
+
+  // A second build starts from the closed list of the first.
+  pumpControls.clear();
+  Load(folder, "");
+  ASSERT_GE(pumpControls.size(), 2u);
+  EXPECT_EQ(pumpControls[1],
+            Building(With(NoList(), [](ControlState& c) { c.Space = SpaceKey::PauseMenu; })));
+  EXPECT_EQ(controls(), Playing());
 }
 
 TEST_F(BuilderTest, FoldersWithoutTracksShowTheErrorAndLeaveNoList) {
@@ -77,47 +79,50 @@ TEST_F(BuilderTest, FoldersWithoutTracksShowTheErrorAndLeaveNoList) {
   };
   for (const Case& c : cases) {
     const std::string folder = MakeFolder(c.files, c.sub);
-    errors.clear();
-    form->LoadPlayList(folder, "");
-    EXPECT_EQ(errors, Names{"選択フォルダに楽曲ファイルが見つかりません。"}) << c.what;
+    errors().clear();
+    Load(folder, "");
+    EXPECT_EQ(errors(), Names{"選択フォルダに楽曲ファイルが見つかりません。"}) << c.what;
     EXPECT_TRUE(st().TrackList.Empty());
-    EXPECT_TRUE(form->List1->actions().isEmpty());
+    EXPECT_TRUE(view().List1().empty());
     EXPECT_FALSE(st().Building);
-    EXPECT_TRUE(form->FolderBtn->isEnabled());
+    EXPECT_EQ(controls(), NoList()) << c.what;
     EXPECT_TRUE(recorded.empty());
   }
-  errors.clear();
-  form->LoadPlayList(app.file("Missing/"), "");
-  EXPECT_EQ(errors, Names{"選択フォルダに楽曲ファイルが見つかりません。"});
+  errors().clear();
+  Load(app.file("Missing/"), "");
+  EXPECT_EQ(errors(), Names{"選択フォルダに楽曲ファイルが見つかりません。"});
   EXPECT_TRUE(device.log.empty());
 }
 
 TEST_F(BuilderTest, AnEmptyFolderArgumentOnlyClosesTheList) {
   const std::string folder = MakeFolder({"a.mid", "b.mid"});
-  form->LoadPlayList(folder, "");
-  ASSERT_EQ(st().PlayState, Playing);
+  Load(folder, "");
+  ASSERT_EQ(st().PlayState, tg::Playing);
   device.log.clear();
   recorded.clear();
 
-  form->LoadPlayList("", "");
+  Load("", "");
   EXPECT_EQ(device.log, (Names{"stop midifile", "close midifile"}));
   EXPECT_TRUE(st().TrackList.Empty());
-  EXPECT_TRUE(form->List1->actions().isEmpty());
-  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
+  EXPECT_TRUE(view().List1().empty());
+  EXPECT_EQ(errors(), Names{});
   EXPECT_TRUE(recorded.empty());
-  EXPECT_EQ(form->windowTitle(), QStringLiteral("Ondrel Tonegrove"));
+  EXPECT_EQ(view().Caption(), QStringLiteral("Ondrel Tonegrove"));
+  EXPECT_EQ(view().StatusText(), QString());
+  EXPECT_EQ(controls(), With(NoList(), [](ControlState& c) { c.Space = SpaceKey::PauseMenu; }))
+      << "closed as Close1 closes: Space stays where the last play put it";
 }
 
 TEST_F(BuilderTest, ANamedFileMakesAOneTrackListOfAnyKind) {
   const std::string folder = MakeFolder({"a.mid", "b.mid", "notes.txt"});
-  form->LoadPlayList(folder, "b.mid");
+  Load(folder, "b.mid");
   EXPECT_EQ(Tracks(), Names{folder + "b.mid"});
   EXPECT_EQ(device.Opens(0, commandsAtHistory), 1);
 
-  form->LoadPlayList(folder, "notes.txt");
+  Load(folder, "notes.txt");
   EXPECT_EQ(Tracks(), Names{folder + "notes.txt"});
-  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
-  EXPECT_EQ(st().PlayState, Playing);
+  EXPECT_EQ(errors(), Names{});
+  EXPECT_EQ(st().PlayState, tg::Playing);
 }
 
 TEST_F(BuilderTest, SelectNamedFileListsTheFolderWithThatFileCurrent) {
@@ -130,13 +135,11 @@ TEST_F(BuilderTest, SelectNamedFileListsTheFolderWithThatFileCurrent) {
   for (const Case& c :
        {Case{"b.mid", 1}, Case{"c.mid", 2}, Case{"gone.mid", 0}, Case{"B.mid", 0}}) {
     st().SelectNamedFile = 1;
-    form->LoadPlayList(folder, c.name);
+    Load(folder, c.name);
     EXPECT_EQ(Tracks().size(), 3u) << c.name;
     EXPECT_EQ(st().CurrentIndex, c.current) << c.name;
     EXPECT_EQ(st().SelectNamedFile, 0);
-    QAction* item = form->engine().PlayFileItem(c.current);
-    ASSERT_NE(item, nullptr);
-    EXPECT_TRUE(item->isChecked()) << c.name;
+    EXPECT_EQ(view().List1Ticked(), c.current) << c.name;
   }
 }
 
@@ -144,11 +147,11 @@ TEST_F(BuilderTest, RandomModeStartsTheFirstTrackOfTheNewOrder) {
   const std::string folder = MakeFolder(Numbered(12));
   st().RandomMode = 1;
   st().SelectNamedFile = 1;
-  form->LoadPlayList(folder, "t05.mid");
+  Load(folder, "t05.mid");
   ASSERT_EQ(st().ShuffleOrder.size(), 12u);
   EXPECT_EQ(st().ShufflePos, 0);
   EXPECT_EQ(st().CurrentIndex, st().ShuffleOrder[0]);
-  EXPECT_EQ(st().PlayState, Playing);
+  EXPECT_EQ(st().PlayState, tg::Playing);
   const std::string started =
       "open " + st().TrackList[st().CurrentIndex] + " type MPEGVideo alias midifile";
   EXPECT_EQ(device.log[commandsAtHistory], started);
@@ -158,7 +161,7 @@ TEST_F(BuilderTest, AfterTimeReadSendsNoCommandDuringTheBuild) {
   Set("UseTimeCache", 0);
   st().AfterTimeRead = 1;
   const std::string folder = MakeFolder({"a.mid", "b.mp3", "c.wav"});
-  form->LoadPlayList(folder, "");
+  Load(folder, "");
   EXPECT_EQ(commandsAtHistory, 0u);
   EXPECT_EQ(Captions(), (Names{"a.mid　00:05", "b.mp3", "c.wav"}))
       << "the first track is measured when it starts";
@@ -174,13 +177,12 @@ TEST_F(BuilderTest, EscapeFromTheSixthTrackPostponesEveryLaterMiss) {
   WriteCache({folder + names[6]}, {Stamp(folder + names[6])}, {"7000"});
   escapeFrom = 6;
 
-  form->LoadPlayList(folder, "");
+  Load(folder, "");
   EXPECT_EQ(device.Opens(0, commandsAtHistory), 5);
   EXPECT_EQ(Lengths(), (Names{"5000", "5000", "5000", "5000", "5000", "-1", "7000", "-1"}));
-  const Names captions = Captions();
-  EXPECT_EQ(captions[4], "t04.mid　00:05");
-  EXPECT_EQ(captions[6], "t06.mid　00:07");
-  EXPECT_EQ(captions[7], "t07.mid");
+  EXPECT_EQ(Captions(),
+            (Names{"t00.mid　00:05", "t01.mid　00:05", "t02.mid　00:05", "t03.mid　00:05",
+                   "t04.mid　00:05", "t05.mid", "t06.mid　00:07", "t07.mid"}));
   EXPECT_EQ(escapeTests, 7) << "tested at every miss, also once postponing";
   // The hint shows from the turn after the first measured track and goes
   // once ESC has been seen.
@@ -196,32 +198,42 @@ TEST_F(BuilderTest, ColumnBreaksFollowTheBreakSettings) {
   st().AfterTimeRead = 1;
   Set("UseTimeCache", 0);
   const std::string folder = MakeFolder(Numbered(45));
+  constexpr MenuBreak kBar = MenuBreak::BarBreak, kBreak = MenuBreak::Break;
   struct Case {
     const char* kind;
     int every;
-    std::map<int, int> breaks;  // index -> break kind
+    std::map<int, MenuBreak> breaks;  // index -> break kind
+    List1Columns columns;
   };
   const std::vector<Case> cases = {
-      {"BarBreak", 20, {{20, 2}, {40, 2}}},
-      {"Break", 20, {{20, 1}, {40, 1}}},
-      {"Break", 7, {{7, 1}, {14, 1}, {21, 1}, {28, 1}, {35, 1}, {42, 1}}},
-      {"BarBreak", -1, {}},
-      {"break", 20, {}},
-      {"None", 20, {}},
-      {"BarBreak", 0, {}},
+      {"BarBreak", 20, {{20, kBar}, {40, kBar}}, {20, true}},
+      {"Break", 20, {{20, kBreak}, {40, kBreak}}, {20, false}},
+      {"Break",
+       7,
+       {{7, kBreak}, {14, kBreak}, {21, kBreak}, {28, kBreak}, {35, kBreak}, {42, kBreak}},
+       {7, false}},
+      // A negative count divides by its size.
+      {"Break", -20, {{20, kBreak}, {40, kBreak}}, {20, false}},
+      {"BarBreak", -1, {}, {}},
+      {"break", 20, {}, {}},
+      {"None", 20, {}, {}},
+      {"BarBreak", 0, {}, {}},
+      // One column holds every item: nothing breaks.
+      {"BarBreak", 45, {}, {}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.every));
     SetText("ListBreak", c.kind);
     Set("ListBreakLine", c.every);
-    form->LoadPlayList(folder, "");
-    ASSERT_EQ(st().TrackList.Count(), 45) << c.kind << c.every;
+    Load(folder, "");
+    ASSERT_EQ(st().TrackList.Count(), 45);
+    ASSERT_EQ(view().List1().size(), 45u);
     for (int i = 0; i < 45; ++i) {
       const auto it = c.breaks.find(i);
-      EXPECT_EQ(form->engine().PlayFileItem(i)->property("Break").toInt(),
-                it == c.breaks.end() ? 0 : it->second)
-          << c.kind << " " << c.every << " item " << i;
+      EXPECT_EQ(view().List1()[i].brk, it == c.breaks.end() ? MenuBreak::None : it->second)
+          << "item " << i;
     }
-    EXPECT_EQ(builder().menuView().IsShown(), !c.breaks.empty()) << c.kind << c.every;
+    EXPECT_EQ(view().Columns(), c.columns);
   }
 }
 
@@ -238,13 +250,14 @@ TEST_F(BuilderTest, CachedTracksPumpMessagesEveryTwentiethTrack) {
   bool building = false;
   Names duringBuild;
   duringMessages = [&] {
-    if (st().Building) duringBuild.push_back(form->windowTitle().toStdString());
+    if (st().Building) duringBuild.push_back(view().Caption().toStdString());
     building = building || st().Building;
   };
-  form->LoadPlayList(folder, "");
+  Load(folder, "");
   EXPECT_EQ(device.Opens(0, commandsAtHistory), 0);
   EXPECT_EQ(duringBuild, (Names{"曲データを取得中・・1/41", "曲データを取得中・・21/41",
                                 "曲データを取得中・・41/41"}));
+  ASSERT_EQ(Captions().size(), 41u);
   EXPECT_EQ(Captions()[40], "t40.mid　00:03");
 }
 
@@ -256,23 +269,23 @@ TEST_F(BuilderTest, QuitQuestionDuringTheBuild) {
     if (st().Building && st().LengthList.Count() == 0) st().CloseRequested = 1;
   };
 
-  quitAnswer = false;
-  form->LoadPlayList(folder, "");
-  EXPECT_EQ(questions, 1);
+  prompts.quitAnswer = false;
+  Load(folder, "");
+  EXPECT_EQ(prompts.quitQuestions, 1);
   EXPECT_EQ(st().CloseRequested, 0);
   EXPECT_EQ(terminations, 0);
   EXPECT_EQ(Tracks().size(), 4u);
-  EXPECT_EQ(st().PlayState, Playing);
+  EXPECT_EQ(st().PlayState, tg::Playing);
 
   DeleteFileAt(app.file("Cache/TGName.dat"));
   DeleteFileAt(app.file("Cache/TGDate.dat"));
   DeleteFileAt(app.file("Cache/TGTime.dat"));
   recorded.clear();
   device.log.clear();
-  questions = 0;
-  quitAnswer = true;
-  form->LoadPlayList(folder, "");
-  EXPECT_EQ(questions, 1);
+  prompts.quitQuestions = 0;
+  prompts.quitAnswer = true;
+  Load(folder, "");
+  EXPECT_EQ(prompts.quitQuestions, 1);
   EXPECT_EQ(terminations, 1);
   EXPECT_FALSE(st().Building);
   EXPECT_EQ(device.Opens(), 1) << "no further track, nothing played";
@@ -290,15 +303,15 @@ TEST_F(BuilderTest, CloseDuringACachedBuildIsAskedAtTheNextMeasuredTrack) {
   duringMessages = [&] {
     if (st().Building) st().CloseRequested = 1;
   };
-  form->LoadPlayList(folder, "");
-  EXPECT_EQ(questions, 0);
+  Load(folder, "");
+  EXPECT_EQ(prompts.quitQuestions, 0);
   EXPECT_EQ(st().CloseRequested, 1);
   duringMessages = nullptr;
 
   // The next build measures: the question comes at its first track.
   WriteCache({}, {}, {});
-  form->LoadPlayList(folder, "");
-  EXPECT_EQ(questions, 1);
+  Load(folder, "");
+  EXPECT_EQ(prompts.quitQuestions, 1);
   EXPECT_EQ(st().CloseRequested, 0);
 }
 
@@ -307,43 +320,42 @@ TEST_F(BuilderTest, ATrackThatCannotBeOpenedStopsTheBuild) {
   device.unopenable.insert(folder + "b.mid");
   st().SelectNamedFile = 1;
 
-  form->LoadPlayList(folder, "c.mid");
-  EXPECT_EQ(errors, Names{folder + "b.midが開けません。"});
+  Load(folder, "c.mid");
+  EXPECT_EQ(errors(), Names{folder + "b.midが開けません。"});
   EXPECT_TRUE(st().TrackList.Empty());
   EXPECT_TRUE(st().LengthList.Empty());
-  EXPECT_TRUE(form->List1->actions().isEmpty());
+  EXPECT_TRUE(view().List1().empty());
   EXPECT_FALSE(st().Building);
   EXPECT_TRUE(recorded.empty());
   EXPECT_FALSE(device.Sent("play midifile"));
   EXPECT_FALSE(PathExists(app.file("Cache/TGName.dat")));
   EXPECT_FALSE(PathExists(app.file("Cache/TGTime.dat")));
   EXPECT_EQ(st().SelectNamedFile, 1) << "the request waits for the next build";
-  for (QWidget* w : std::initializer_list<QWidget*>{form->FolderBtn, form->FileBtn, form->RepeatBtn,
-                                                    form->RandomBtn, form->File1, form->List1,
-                                                    form->P1, form->History1, form->Help1})
-    EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
-  EXPECT_FALSE(form->PlayBtn->isEnabled());
+  EXPECT_EQ(controls(), NoList()) << "the commands are back, with nothing to play";
+  EXPECT_EQ(view().Columns(), List1Columns{});
 }
 
 TEST_F(BuilderTest, ALengthReplyThatIsNoNumberCountsAsUnopened) {
   const std::string folder = MakeFolder({"a.mid"});
   device.lengths[folder + "a.mid"] = "12x";
-  form->LoadPlayList(folder, "");
-  EXPECT_EQ(errors, Names{folder + "a.midが開けません。"});
+  Load(folder, "");
+  EXPECT_EQ(errors(), Names{folder + "a.midが開けません。"});
   EXPECT_TRUE(st().TrackList.Empty());
 }
 
 TEST_F(BuilderTest, OldItemsAreRemovedWhenTheDeviceCouldNotBeClosed) {
   const std::string folder = MakeFolder({"a.mid", "b.mid"});
-  form->LoadPlayList(folder, "");
-  ASSERT_EQ(st().PlayState, Playing);
+  Load(folder, "");
+  ASSERT_EQ(st().PlayState, tg::Playing);
   device.failing.insert("stop midifile");
 
-  form->LoadPlayList(MakeFolder({"c.mid", "d.mid", "e.mid"}, "Other/"), "");
-  for (int i = 0; i < 3; ++i) {
-    const auto named = form->List1->findChildren<QAction*>(QStringLiteral("PlayFile%1").arg(i));
-    EXPECT_LE(named.size(), 1) << i;
-  }
+  const std::string other = MakeFolder({"c.mid", "d.mid", "e.mid"}, "Other/");
+  Load(other, "");
+  // The old list stayed when the close failed; none of its items is left
+  // beside the new ones.
+  EXPECT_EQ(errors(), Names{});
+  EXPECT_EQ(Captions(), (Names{"c.mid　00:05", "d.mid　00:05", "e.mid　00:05"}));
+  EXPECT_EQ(Tracks(), (Names{other + "c.mid", other + "d.mid", other + "e.mid"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/decimal.h"
 #include "platform/file_system.h"
 #include "platform/ini_store.h"
 #include "support/temp_app_dir.h"

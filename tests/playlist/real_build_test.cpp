@@ -9,6 +9,7 @@
 #include "platform/media/mci.h"
 #include "playlist/builder_fixture.h"
 #include "support/media_fixtures.h"
+#include "support/recording_prompts.h"
 
 namespace tg::test {
 namespace {
@@ -40,21 +41,33 @@ class RealBuildTest : public ::testing::Test {
       GTEST_SKIP() << "the media device answers every command with 263";
     mciSendString("close probe", nullptr, 0);
 
-    form = std::make_unique<TForm1>(port);
-    Engine& e = form->engine();
-    e.hooks.ShowError = [this](const std::string& text) { errors.push_back(text); };
+    player = std::make_unique<Player>(port);
+    Engine& e = player->engine;
+    e.SetPrompts(prompts);
+    player->Prepare(app.path());
+    player->ReadStartupSettings(0);
+    player->PrepareFolders();
     e.hooks.UpdateHistoryEntry = [] { return true; };
-    form->builder().RecordHistoryFolder = [this](const std::string&) {
+    player->builder.RecordHistoryFolder = [this](const std::string&) {
       commandsAtHistory = port.log.size();
     };
   }
-  void TearDown() override { form.reset(); }
+  // The real device outlives the test: the playing track is closed, as the
+  // window does when it goes.
+  void TearDown() override {
+    if (player) {
+      const int32_t s = player->engine.state.PlayState;
+      if (s == tg::Playing || s == tg::Paused) ShutdownTrack(port);
+    }
+    player.reset();
+  }
 
   TempAppDir app;
   RecordingPort port;
+  RecordingPrompts prompts;
   std::string folder;
-  std::unique_ptr<TForm1> form;
-  std::vector<std::string> errors;
+  std::unique_ptr<Player> player;
+  std::vector<std::string>& errors = prompts.errors;
   size_t commandsAtHistory = 0;
 };
 
@@ -65,9 +78,9 @@ TEST_F(RealBuildTest, AGeneratedFolderBuildsPlaysAndIsCachedForTheNextBuild) {
   ASSERT_TRUE(WriteRmi(folder + "c song.rmi", spec));
   const bool mp3 = HaveLame() && MakeMp3(folder + "d tone.mp3", 1500);
 
-  form->LoadPlayList(folder, "");
+  player->LoadPlayList(folder, "");
   ASSERT_TRUE(errors.empty()) << errors[0];
-  const PlayerState& st = form->engine().state;
+  const PlayerState& st = player->engine.state;
   ASSERT_EQ(st.TrackList.Count(), mp3 ? 4 : 3);
   EXPECT_EQ(st.TrackList[0], folder + "a tone.WAV");
   int32_t ms = 0;
@@ -76,21 +89,21 @@ TEST_F(RealBuildTest, AGeneratedFolderBuildsPlaysAndIsCachedForTheNextBuild) {
   ASSERT_TRUE(ParseLength(st.LengthList[1], ms));
   EXPECT_NEAR(ms, 1200, 5);
   EXPECT_EQ(port.Opens(commandsAtHistory), st.TrackList.Count());
-  EXPECT_EQ(st.PlayState, Playing);
-  EXPECT_EQ(QueryMode(form->engine().port()), "playing");
+  EXPECT_EQ(st.PlayState, tg::Playing);
+  EXPECT_EQ(QueryMode(player->engine.port()), "playing");
 
   port.log.clear();
-  form->LoadPlayList(folder, "");
+  player->LoadPlayList(folder, "");
   ASSERT_TRUE(errors.empty()) << errors[0];
   EXPECT_EQ(port.Opens(commandsAtHistory), 0) << "every length came from the cache";
-  EXPECT_EQ(st.PlayState, Playing);
+  EXPECT_EQ(st.PlayState, tg::Playing);
 }
 
 TEST_F(RealBuildTest, AFifoWithATrackNameCannotBeOpenedAndNeverBlocks) {
   ASSERT_EQ(mkfifo((folder + "z pipe.wav").c_str(), 0600), 0);
-  form->LoadPlayList(folder, "");
+  player->LoadPlayList(folder, "");
   EXPECT_EQ(errors, std::vector<std::string>{folder + "z pipe.wavが開けません。"});
-  EXPECT_TRUE(form->engine().state.TrackList.Empty());
+  EXPECT_TRUE(player->engine.state.TrackList.Empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/captions.h"
 #include "platform/text_codec.h"
 #include "support/temp_app_dir.h"
 
@@ -157,13 +158,27 @@ TEST(TrackTitle, TrimKeepsInnerBytes) {
 }
 
 TEST(TrackTitle, Caption) {
-  EXPECT_EQ(TitleCaption(1, "Intro", "intro.mid"), "Intro - OndrelTG");
-  EXPECT_EQ(TitleCaption(5, "Intro", "intro.mid"), "Intro - OndrelTG");
-  EXPECT_EQ(TitleCaption(0, "Intro", "intro.mid"), "intro.mid - OndrelTG");
+  const struct {
+    int32_t titleStyle;
+    const char* caption;
+  } cases[] = {
+      {1, "Intro - OndrelTG"},
+      // Only TitleStyle 1 shows the title: any other value, 0 or not,
+      // shows the file name.
+      {5, "intro.mid - OndrelTG"},
+      {2, "intro.mid - OndrelTG"},
+      {-1, "intro.mid - OndrelTG"},
+      {0, "intro.mid - OndrelTG"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TitledCaption(CaptionName(c.titleStyle, "Intro", "intro.mid")),
+              QString::fromUtf8(c.caption))
+        << c.titleStyle;
   // A CP932 title keeps its bytes and reads right on screen.
-  const std::string caption = TitleCaption(1, kSjisName, "a.mid");
-  EXPECT_EQ(caption, kSjisName + " - OndrelTG");
-  EXPECT_EQ(DisplayText(caption), QString::fromUtf8("テスト - OndrelTG"));
+  const std::string name = CaptionName(1, kSjisName, "a.mid");
+  EXPECT_EQ(name, kSjisName);
+  EXPECT_EQ(TitledCaption(name), QString::fromUtf8("テスト - OndrelTG"));
+  EXPECT_EQ(TitledCaption(name), DisplayText(kSjisName + " - OndrelTG"));
 }
 
 }  // namespace

@@ -1,30 +1,95 @@
 // The track menu in columns, the ESC key watcher, the long-name expansion
 // of the command line, and the ways of naming what to play.
+#include <gtest/gtest.h>
 #include <unistd.h>
+#include <QAction>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 #include <QWidgetAction>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "playlist/builder_fixture.h"
+#include "platform/file_system.h"
+#include "platform/ini_store.h"
+#include "playlist/track_device.h"
 #include "shell/escape_key.h"
+#include "shell/form1.h"
 #include "shell/long_path_name.h"
 #include "shell/open_sources.h"
+#include "shell/track_menu_view.h"
+#include "shell/view_binder.h"
+#include "support/recording_prompts.h"
+#include "support/temp_app_dir.h"
 
 namespace tg::test {
 namespace {
 
 using Names = std::vector<std::string>;
 
-TEST_F(BuilderTest, ColumnsWrapEveryNItemsAndWorkWithKeysAndClicks) {
+// The main window on a device that answers each file's length, in a
+// temporary program folder; the folder history and the ESC key are left
+// out, and waiting messages run only where a test runs them.
+class WindowBuildTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<TForm1>(device, &prompts);
+    Engine& e = form->engine();
+    e.hooks.UpdateHistoryEntry = [] { return true; };
+    e.hooks.AdvanceHistory = [] { return false; };
+    e.hooks.ProcessMessages = [] {};
+    form->builder().RecordHistoryFolder = [this](const std::string& folder) {
+      recorded.push_back(folder);
+    };
+    form->builder().IsEscapeDown = [] { return false; };
+  }
+
+  PlayerState& st() { return form->state(); }
+  std::vector<std::string> Tracks() { return st().TrackList.Items(); }
+
+  void Set(const std::string& key, int32_t value) {
+    IniStore(app.file("Ondrel.ini")).WriteIniInteger("OndrelTG", key, value);
+  }
+  void SetText(const std::string& key, const std::string& value) {
+    IniStore(app.file("Ondrel.ini")).WriteIniString("OndrelTG", key, value);
+  }
+  // Creates files (content "x") in app/sub and returns that folder.
+  std::string MakeFolder(const std::vector<std::string>& names, const std::string& sub = "Music/") {
+    app.write(sub + ".keep-folder", "");
+    DeleteFileAt(app.file(sub + ".keep-folder"));
+    for (const auto& n : names) app.write(sub + n, "x");
+    return app.file(sub);
+  }
+  // Names "t00.mid" .. of n tracks.
+  static std::vector<std::string> Numbered(int n) {
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "t%02d.mid", i);
+      names.push_back(buf);
+    }
+    return names;
+  }
+
+  TempAppDir app;
+  TrackDevice device;
+  RecordingPrompts prompts;
+  std::unique_ptr<TForm1> form;
+  std::vector<std::string> recorded;
+};
+
+TEST_F(WindowBuildTest, ColumnsWrapEveryNItemsAndWorkWithKeysAndClicks) {
   st().AfterTimeRead = 1;
   Set("UseTimeCache", 0);
   SetText("ListBreak", "BarBreak");
   Set("ListBreakLine", 20);
   form->LoadPlayList(MakeFolder(Numbered(45)), "");
-  TrackMenuView& view = builder().menuView();
+  TrackMenuView& view = form->binder().menuView();
   ASSERT_TRUE(view.IsShown());
   int visible = 0;
   for (QAction* a : form->List1->actions()) visible += a->isVisible();
@@ -73,14 +138,15 @@ TEST_F(BuilderTest, ColumnsWrapEveryNItemsAndWorkWithKeysAndClicks) {
   // Closing the list removes the view with the items.
   form->Close1Click();
   EXPECT_TRUE(form->List1->actions().isEmpty());
-  EXPECT_EQ(form->engine().PlayFileItem(0), nullptr);
+  EXPECT_EQ(form->List1->findChild<QAction*>(QStringLiteral("PlayFile0")), nullptr);
+  EXPECT_FALSE(view.IsShown());
 }
 
-TEST_F(BuilderTest, UndividedListsKeepPlainMenuItems) {
+TEST_F(WindowBuildTest, UndividedListsKeepPlainMenuItems) {
   SetText("ListBreak", "Break");
   Set("ListBreakLine", 20);
   form->LoadPlayList(MakeFolder(Numbered(20)), "");
-  EXPECT_FALSE(builder().menuView().IsShown());
+  EXPECT_FALSE(form->binder().menuView().IsShown());
   ASSERT_EQ(form->List1->actions().size(), 20);
   for (QAction* a : form->List1->actions()) EXPECT_TRUE(a->isVisible());
 }
@@ -139,7 +205,7 @@ TEST_F(LongPathNameTest, RelativePathsAreTakenFromTheCurrentFolder) {
   EXPECT_EQ(bare, std::string(here) + "/");
 }
 
-TEST_F(BuilderTest, CommandLineOpensAFolderAFileOrTheFolderOfAMissingFile) {
+TEST_F(WindowBuildTest, CommandLineOpensAFolderAFileOrTheFolderOfAMissingFile) {
   const std::string folder = MakeFolder({"a.mid", "b.mid"}, "My Music/");
   form->OpenCommandLine(app.file("My Music"));
   EXPECT_EQ(Tracks(), (Names{folder + "a.mid", folder + "b.mid"}));
@@ -150,10 +216,10 @@ TEST_F(BuilderTest, CommandLineOpensAFolderAFileOrTheFolderOfAMissingFile) {
 
   form->OpenCommandLine(folder + "missing.mid");
   EXPECT_EQ(Tracks().size(), 2u);
-  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(prompts.errors, Names{});
 }
 
-TEST_F(BuilderTest, FolderAndFileDialogsOpenWhatWasChosen) {
+TEST_F(WindowBuildTest, FolderAndFileDialogsOpenWhatWasChosen) {
   const std::string folder = MakeFolder({"a.mid", "b.mid"}, "Chosen/");
   OpenSources& sources = form->openSources();
   std::string askedWith = "<none>";
@@ -185,7 +251,7 @@ TEST_F(BuilderTest, FolderAndFileDialogsOpenWhatWasChosen) {
   EXPECT_EQ(askedWith, folder);
 }
 
-TEST_F(BuilderTest, DropsOpenTheFirstItemUnlessAListIsBeingBuilt) {
+TEST_F(WindowBuildTest, DropsOpenTheFirstItemUnlessAListIsBeingBuilt) {
   const std::string folder = MakeFolder({"a.mid", "b.mid"}, "Dropped/");
   OpenSources& sources = form->openSources();
   sources.BringMainToFront = [] {};
