@@ -2,6 +2,8 @@
 // ends; a killed first instance does not stand in the way of the next.
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <csignal>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -92,6 +94,47 @@ TEST_F(TwoInstancesTest, SecondStartEndsAndTheFirstKeepsRunning) {
   ASSERT_TRUE(fourth.waitForFinished(5000));
   EXPECT_EQ(fourth.exitCode(), 0);
   EXPECT_EQ(third.state(), QProcess::Running);
+}
+
+TEST_F(TwoInstancesTest, TerminationSignalsCloseTheWindowAsItsCloseBoxDoes) {
+  ASSERT_TRUE(runtime.isValid());
+  // The demo's MIDI pieces play for real (on the silent output).
+  std::filesystem::copy(TG_SOURCE_DIR "/demo", app.file("music"));
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    std::filesystem::remove(app.file("Ondrel.ini"));
+    QProcess& player = Start({QString::fromStdString(app.file("music"))});
+    ASSERT_TRUE(WaitFor(
+        [&] { return app.read("Ondrel.ini").find("ReloadFile=") != std::string::npos; }, 15000));
+    QThread::msleep(500);  // the track plays now
+    ASSERT_EQ(::kill(static_cast<pid_t>(player.processId()), signal), 0);
+    ASSERT_TRUE(player.waitForFinished(10000)) << "the player did not end";
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player.exitCode(), 0);
+    // Closed as by its close box: the geometry is saved.
+    EXPECT_NE(app.read("Ondrel.ini").find("WindowHeight="), std::string::npos);
+  }
+}
+
+TEST_F(TwoInstancesTest, AParameterNamedLikeAQtOptionIsAFolder) {
+  ASSERT_TRUE(runtime.isValid());
+  const std::string cwd = app.file("here/");
+  std::filesystem::create_directories(cwd + "-style");
+  std::filesystem::copy(TG_SOURCE_DIR "/demo/04 Chime.wav", cwd + "-style/chime.wav");
+  QProcess& player = started.emplace_back();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("SDL_AUDIODRIVER", "dummy");
+  env.insert("XDG_RUNTIME_DIR", runtime.path());
+  env.insert("ONDREL_APPDIR", QString::fromStdString(app.path()));
+  player.setProcessEnvironment(env);
+  player.setWorkingDirectory(QString::fromStdString(cwd));
+  player.start(QStringLiteral(TG_OndrelTG_PATH), {QStringLiteral("-style")});
+  ASSERT_TRUE(player.waitForStarted(5000));
+  EXPECT_TRUE(WaitFor(
+      [&] { return app.read("Ondrel.ini").find("-style/chime.wav") != std::string::npos; },
+      15000))
+      << "the folder was not opened";
 }
 
 }  // namespace
