@@ -73,8 +73,9 @@ class Engine {
   // Opens the current track, stores it as "ReloadFile", and measures a
   // length still "-1". Returns the open command's result.
   int32_t OpenCurrentTrack();
-  // Stops and closes a playing or paused track; true when nothing had to
-  // be closed or both commands succeeded. Changes no state or control.
+  // Stops and closes a playing or paused track, and closes a track that
+  // was opened without playing; true when nothing had to be closed or the
+  // commands succeeded. Changes no state or control.
   bool CloseTrack();
   // Closes the whole play list.
   void Close1Click();

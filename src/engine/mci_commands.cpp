@@ -40,7 +40,9 @@ std::string MeasureOpenTrack(MediaPort& port) {
 }
 
 std::string MeasureFile(MediaPort& port, const std::string& path) {
-  OpenTrack(port, path);
+  // A file that does not open has no length: asking would measure whatever
+  // the device still holds.
+  if (OpenTrack(port, path) != 0) return {};
   SendCommand(port, "set midifile time format milliseconds");
   const std::string length = QueryCommand(port, "status midifile length");
   SendCommand(port, "close midifile");

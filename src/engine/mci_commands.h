@@ -35,7 +35,7 @@ int32_t OpenTrack(MediaPort& port, const std::string& path);
 std::string MeasureOpenTrack(MediaPort& port);
 
 // Measures a file while a list is built: open, milliseconds, length, close.
-// An empty reply means the file could not be opened.
+// Empty when the file could not be opened (nothing more is sent then).
 std::string MeasureFile(MediaPort& port, const std::string& path);
 
 // The play command. At position 0 with SeekToStart 0 and not paused: plain

@@ -26,6 +26,7 @@ struct PlayerState {
   int32_t CurrentIndex = 0;
 
   int32_t PlayState = Fresh;  // a PlayStateValue
+  bool DeviceOpen = false;    // the device holds the current track under the alias
   int32_t PositionMs = 0;     // counted by the one-second tick, never read back
 
   int32_t StepTime = 5;     // seek step of the arrow keys, in seconds

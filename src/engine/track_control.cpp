@@ -82,6 +82,7 @@ bool Engine::StartCurrentTrack() {
 int32_t Engine::OpenCurrentTrack() {
   const std::string path = CurrentTrack();
   const int32_t result = OpenTrack(port_, path);
+  if (result == 0) state.DeviceOpen = true;
   IniStore(SettingsPath()).WriteIniString(keys::kSection, keys::kReloadFile, path);
 
   const int index = state.CurrentIndex;
@@ -101,8 +102,16 @@ int32_t Engine::OpenCurrentTrack() {
 }
 
 bool Engine::CloseTrack() {
-  if (state.PlayState != Playing && state.PlayState != Paused) return true;
-  return StopAndCloseTrack(port_);
+  if (state.PlayState == Playing || state.PlayState == Paused) {
+    if (!StopAndCloseTrack(port_)) return false;
+  } else if (state.DeviceOpen) {
+    // A track that was opened but never played (its play failed, or a seek
+    // opened it) is closed too: left open, it would make the next open fail
+    // while the device went on holding the old file.
+    if (SendCommand(port_, "close midifile") != 0) return false;
+  }
+  state.DeviceOpen = false;
+  return true;
 }
 
 void Engine::Close1Click() {

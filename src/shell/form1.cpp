@@ -317,7 +317,7 @@ void TForm1::FormDestroy() {
   destroyed_ = true;
   qApp->removeEventFilter(this);
   const int32_t s = state().PlayState;
-  if (s == tg::Playing || s == tg::Paused) tg::ShutdownTrack(engine().port());
+  if (s == tg::Playing || s == tg::Paused || state().DeviceOpen) tg::ShutdownTrack(engine().port());
   // The outer bounds, whatever the window's state.
   engine().RunCommand([this] {
     const QRect r = frameGeometry();

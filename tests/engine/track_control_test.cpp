@@ -137,6 +137,55 @@ TEST_F(PlayerTest, PickingATrackThatFailsToPlayLeavesTheTick) {
   EXPECT_EQ(view().List1Ticked(), 1);
 }
 
+TEST_F(PlayerTest, ATrackOpenedButNotPlayedIsClosedBeforeTheNext) {
+  // The device refuses a second open of the alias, as a real one does.
+  device.Strict().Length("1000");
+  const std::string a = MakeTrack("a.mid");
+  const std::string b = MakeTrack("b.mid");
+  LoadList({{a, "1000"}, {b, "2000"}});
+
+  // a opens but does not play (a soundfont that cannot load, say).
+  device.Once("play", 277);
+  st().CurrentIndex = 0;
+  engine().StartCurrentTrack();
+  EXPECT_EQ(st().PlayState, Fresh);
+  EXPECT_TRUE(device.AliasOpen());
+
+  // Next closes it first, so b really opens and plays.
+  device.ClearLog();
+  Run(&Engine::NextBtnClick);
+  EXPECT_EQ(device.Log(), (Commands{"close midifile", OpenOf(b), "play midifile"}));
+  EXPECT_EQ(st().PlayState, tg::Playing);
+
+  // Stop, then play reopens it.
+  Run(&Engine::StopBtnClick);
+  EXPECT_FALSE(device.AliasOpen());
+  device.ClearLog();
+  Run(&Engine::PlayBtnClick);
+  EXPECT_EQ(device.Log(), (Commands{OpenOf(b), "play midifile"}));
+  EXPECT_EQ(st().PlayState, tg::Playing);
+
+  // A seek before the first play opens the track; the next start closes it.
+  Run(&Engine::StopBtnClick);
+  st().PlayState = Fresh;
+  engine().TrackBarMoved(500);
+  Run(&Engine::TrackBarRelease);
+  EXPECT_TRUE(device.AliasOpen());
+  device.ClearLog();
+  engine().PlayFile1Click(0);
+  EXPECT_EQ(device.Log().front(), "close midifile");
+  EXPECT_EQ(st().PlayState, tg::Playing);
+  EXPECT_EQ(st().CurrentIndex, 0);
+
+  // Closing the list closes an opened track too.
+  device.Once("play", 277);
+  engine().PlayFile1Click(1);
+  EXPECT_TRUE(device.AliasOpen());
+  Run(&Engine::Close1Click);
+  EXPECT_FALSE(device.AliasOpen());
+  EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(PlayerTest, ClosingTheListWhilePausedClosesTheDeviceAndResetsTheWindow) {
   const std::string a = MakeTrack("a.mid");
   LoadList({{a, "61000"}, {MakeTrack("b.mid"), "1000"}});

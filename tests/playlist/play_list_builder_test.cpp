@@ -1,5 +1,6 @@
 // The play list builder on a scripted device, with real files in
 // temporary folders.
+#include <algorithm>
 #include <map>
 
 #include "playlist/builder_fixture.h"
@@ -350,12 +351,15 @@ TEST_F(BuilderTest, OldItemsAreRemovedWhenTheDeviceCouldNotBeClosed) {
   device.failing.insert("stop midifile");
 
   const std::string other = MakeFolder({"c.mid", "d.mid", "e.mid"}, "Other/");
+  device.log.clear();
   Load(other, "");
-  // The old list stayed when the close failed; none of its items is left
-  // beside the new ones.
-  EXPECT_EQ(errors(), Names{});
-  EXPECT_EQ(Captions(), (Names{"c.mid　00:05", "d.mid　00:05", "e.mid　00:05"}));
-  EXPECT_EQ(Tracks(), (Names{other + "c.mid", other + "d.mid", other + "e.mid"}));
+  // The device still holds a.mid, so c.mid cannot be opened: it is reported
+  // (never measured as the held file's length) and the build stops. None of
+  // the old items is left.
+  EXPECT_EQ(errors(), Names{other + "c.midが開けません。"});
+  EXPECT_EQ(Captions(), Names{});
+  EXPECT_EQ(Tracks(), Names{});
+  EXPECT_EQ(std::count(device.log.begin(), device.log.end(), "status midifile length"), 0);
 }
 
 }  // namespace

@@ -25,11 +25,25 @@ int32_t FakeMediaPort::Send(const std::string& command, char* reply, unsigned re
                              [&](const Rule& r) { return Matches(r, command); });
     if (rule != rules_.rend()) answer = *rule;
   }
-  if (reply && replySize) {
+  if (strict_ && answer.result == 0) answer.result = StrictResult(command);
+  if (reply && replySize && answer.result == 0) {
     const size_t n = std::min<size_t>(answer.reply.size(), replySize - 1);
     std::memcpy(reply, answer.reply.data(), n);
   }
   return answer.result;
+}
+
+int32_t FakeMediaPort::StrictResult(const std::string& command) {
+  constexpr int32_t kNotOpen = 263;      // the alias names no open device
+  constexpr int32_t kAliasInUse = 289;   // a second open of the alias
+  if (command.rfind("open ", 0) == 0) {
+    if (aliasOpen_) return kAliasInUse;
+    aliasOpen_ = true;
+    return 0;
+  }
+  if (!aliasOpen_) return kNotOpen;
+  if (command == "close midifile") aliasOpen_ = false;
+  return 0;
 }
 
 FakeMediaPort& FakeMediaPort::On(const std::string& prefix, int32_t result,

@@ -30,6 +30,15 @@ class FakeMediaPort : public MediaPort {
   }
   FakeMediaPort& Fail(const std::string& prefix, int32_t code = 263) { return On(prefix, code); }
 
+  // From now on refuse what a real device refuses: a second open of the
+  // alias while it is open, and every other command while it is not (a
+  // scripted failure still wins).
+  FakeMediaPort& Strict() {
+    strict_ = true;
+    return *this;
+  }
+  bool AliasOpen() const { return aliasOpen_; }
+
   const std::vector<std::string>& Log() const { return log_; }
   // The reply sizes passed, parallel to Log().
   const std::vector<unsigned>& ReplySizes() const { return sizes_; }
@@ -45,11 +54,14 @@ class FakeMediaPort : public MediaPort {
     std::string reply;
   };
   static bool Matches(const Rule& rule, const std::string& command);
+  int32_t StrictResult(const std::string& command);
 
   std::vector<Rule> rules_;
   std::deque<Rule> once_;
   std::vector<std::string> log_;
   std::vector<unsigned> sizes_;
+  bool strict_ = false;
+  bool aliasOpen_ = false;
 };
 
 }  // namespace tg::test

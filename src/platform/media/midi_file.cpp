@@ -37,99 +37,135 @@ int DataBytes(uint8_t status) {
   }
 }
 
+// A place in one track's data. Parsing and the event reader step through
+// tracks with the same two functions, so both see the same events.
+struct TrackCursor {
+  const unsigned char* p;
+  const unsigned char* end;
+  uint32_t tick;
+  uint8_t running;
+};
+
+enum class Step { Ok, Event, Tempo, End, Bad };
+
+// Reads the delta time before the next event. End when the data ends
+// between events (the track then ends at its last event).
+Step ReadDelta(TrackCursor& c, std::string* error) {
+  if (c.p >= c.end) return Step::End;
+  uint32_t delta;
+  if (!VarLen(c.p, c.end, delta)) return Step::End;
+  if (uint64_t(c.tick) + delta > 0x7FFFFFFF) {
+    if (error) *error = "track too long";
+    return Step::Bad;
+  }
+  c.tick += delta;
+  return Step::Ok;
+}
+
+// Reads the event after a delta time. Event: a channel message or SysEx in
+// e; Tempo: a Set Tempo value in usPerQuarter; Ok: anything else to skip;
+// End: End of Track.
+Step ReadBody(TrackCursor& c, const unsigned char* base, MidiEvent& e, uint32_t& usPerQuarter,
+              std::string* error) {
+  auto cutOff = [&] {
+    if (error) *error = "event cut off";
+    return Step::Bad;
+  };
+  if (c.p >= c.end) return cutOff();
+  uint8_t status = *c.p;
+  if (status & 0x80) {
+    ++c.p;
+  } else {
+    if (!c.running) {
+      if (error) *error = "data byte without status";
+      return Step::Bad;
+    }
+    status = c.running;
+  }
+  if (status == 0xFF) {
+    c.running = 0;
+    if (c.p >= c.end) return cutOff();
+    const uint8_t type = *c.p++;
+    uint32_t len;
+    if (!VarLen(c.p, c.end, len) || len > size_t(c.end - c.p)) return cutOff();
+    if (type == 0x2F) return Step::End;
+    const unsigned char* body = c.p;
+    c.p += len;
+    if (type == 0x51 && len == 3) {
+      usPerQuarter = uint32_t(body[0]) << 16 | uint32_t(body[1]) << 8 | body[2];
+      if (usPerQuarter > 0) return Step::Tempo;
+    }
+    return Step::Ok;
+  }
+  if (status == 0xF0 || status == 0xF7) {
+    c.running = 0;
+    uint32_t len;
+    if (!VarLen(c.p, c.end, len) || len > size_t(c.end - c.p)) return cutOff();
+    const unsigned char* body = c.p;
+    c.p += len;
+    if (status == 0xF7) return Step::Ok;  // escaped bytes are not sent
+    e.tick = c.tick;
+    e.status = 0xF0;
+    e.data1 = e.data2 = 0;
+    e.sysexOffset = uint32_t(body - base);
+    e.sysexSize = len && body[len - 1] == 0xF7 ? len - 1 : len;
+    return Step::Event;
+  }
+  if (status >= 0xF0) {
+    if (error) *error = "unexpected system message";
+    return Step::Bad;
+  }
+  c.running = status;
+  const int n = DataBytes(status);
+  if (size_t(c.end - c.p) < size_t(n)) return cutOff();
+  e.tick = c.tick;
+  e.status = status;
+  e.data1 = c.p[0] & 0x7F;
+  e.data2 = n == 2 ? (c.p[1] & 0x7F) : 0;
+  e.sysexOffset = e.sysexSize = 0;
+  c.p += n;
+  return Step::Event;
+}
+
+// Calls track(offset, size) for each MTrk chunk in file order, the last one
+// cut to the data that is there.
+template <typename F>
+void ForEachTrack(const std::string& bytes, F track) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t size = bytes.size();
+  size_t pos = 8 + Be32(data + 4);
+  while (pos + 8 <= size) {
+    const uint32_t chunk = Be32(data + pos + 4);
+    const bool isTrack = bytes.compare(pos, 4, "MTrk") == 0;
+    pos += 8;
+    const size_t avail = std::min<size_t>(chunk, size - pos);
+    if (isTrack && !track(pos, avail)) return;
+    if (chunk > size - pos) break;
+    pos += chunk;
+  }
+}
+
 }  // namespace
 
 bool MidiSong::parseTrack(const unsigned char* p, size_t size, std::string& error) {
-  const unsigned char* end = p + size;
-  uint32_t tick = 0;
-  uint8_t running = 0;
-  while (p < end) {
-    uint32_t delta;
-    if (!VarLen(p, end, delta)) break;  // data ended between events
-    if (uint64_t(tick) + delta > 0x7FFFFFFF) {
-      error = "track too long";
-      return false;
+  TrackCursor c{p, p + size, 0, 0};
+  MidiEvent e;
+  for (;;) {
+    Step s = ReadDelta(c, &error);
+    if (s == Step::Ok) {
+      uint32_t us = 0;
+      s = ReadBody(c, p, e, us, &error);
+      if (s == Step::Tempo) tempoEvents_.emplace_back(c.tick, us);
     }
-    tick += delta;
-    if (p >= end) {
-      error = "event cut off";
-      return false;
-    }
-    uint8_t status = *p;
-    if (status & 0x80) {
-      ++p;
-    } else {
-      if (!running) {
-        error = "data byte without status";
-        return false;
-      }
-      status = running;
-    }
-    if (status == 0xFF) {
-      running = 0;
-      if (p >= end) {
-        error = "event cut off";
-        return false;
-      }
-      const uint8_t type = *p++;
-      uint32_t len;
-      if (!VarLen(p, end, len) || len > size_t(end - p)) {
-        error = "event cut off";
-        return false;
-      }
-      if (type == 0x2F) {  // End of Track
-        endTick_ = std::max(endTick_, tick);
-        return true;
-      }
-      if (type == 0x51 && len == 3) {
-        const uint32_t us = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-        if (us > 0) tempoEvents_.emplace_back(tick, us);
-      }
-      p += len;
-    } else if (status == 0xF0 || status == 0xF7) {
-      running = 0;
-      uint32_t len;
-      if (!VarLen(p, end, len) || len > size_t(end - p)) {
-        error = "event cut off";
-        return false;
-      }
-      if (status == 0xF0 && withEvents_) {
-        MidiEvent e;
-        e.tick = tick;
-        e.status = 0xF0;
-        e.sysexOffset = uint32_t(sysex_.size());
-        e.sysexSize = len && p[len - 1] == 0xF7 ? len - 1 : len;
-        sysex_.append(reinterpret_cast<const char*>(p), e.sysexSize);
-        events_.push_back(e);
-      }
-      p += len;
-    } else if (status >= 0xF0) {
-      error = "unexpected system message";
-      return false;
-    } else {
-      running = status;
-      const int n = DataBytes(status);
-      if (size_t(end - p) < size_t(n)) {
-        error = "event cut off";
-        return false;
-      }
-      MidiEvent e;
-      e.tick = tick;
-      e.status = status;
-      e.data1 = p[0] & 0x7F;
-      e.data2 = n == 2 ? (p[1] & 0x7F) : 0;
-      p += n;
-      if (withEvents_) events_.push_back(e);
-    }
+    if (s == Step::Bad) return false;
+    if (s == Step::End) break;
   }
-  // A track without End of Track ends at its last event.
-  endTick_ = std::max(endTick_, tick);
+  endTick_ = std::max(endTick_, c.tick);
   return true;
 }
 
-bool MidiSong::parse(const std::string& bytes, std::string& error, bool withEvents) {
+bool MidiSong::parse(const std::string& bytes, std::string& error) {
   *this = MidiSong();
-  withEvents_ = withEvents;
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t size = bytes.size();
   if (size < 14 || bytes.compare(0, 4, "MThd") != 0) {
@@ -151,40 +187,32 @@ bool MidiSong::parse(const std::string& bytes, std::string& error, bool withEven
     error = "unsupported MIDI time division";
     return false;
   }
-  size_t pos = 8 + headerSize;
   int tracks = 0;
-  std::vector<std::vector<MidiEvent>> perTrack;
-  while (pos + 8 <= size) {
-    const uint32_t chunk = Be32(data + pos + 4);
-    const bool isTrack = bytes.compare(pos, 4, "MTrk") == 0;
-    pos += 8;
-    const size_t avail = std::min<size_t>(chunk, size - pos);
-    if (isTrack) {
-      if (!parseTrack(data + pos, avail, error)) return false;
-      ++tracks;
-    }
-    if (chunk > size - pos) break;
-    pos += chunk;
-  }
+  bool ok = true;
+  ForEachTrack(bytes, [&](size_t offset, size_t length) {
+    ok = parseTrack(data + offset, length, error);
+    ++tracks;
+    return ok;
+  });
+  if (!ok) return false;
   if (tracks == 0) {
     error = "no MIDI track";
     return false;
   }
-  // Merge: a stable sort by tick keeps each track's order, tracks in file order.
-  std::stable_sort(events_.begin(), events_.end(),
-                   [](const MidiEvent& a, const MidiEvent& b) { return a.tick < b.tick; });
   std::stable_sort(tempoEvents_.begin(), tempoEvents_.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   tempo_.clear();
-  tempo_.push_back({0, 0.0, 500000});
+  tempo_.reserve(tempoEvents_.size() + 1);
+  tempo_.push_back({0.0, 0, 500000});
   for (const auto& [tick, us] : tempoEvents_) {
     const TempoPoint& last = tempo_.back();
     const double at = last.us + double(tick - last.tick) * last.usPerQuarter / division_;
     if (tick == last.tick)
       tempo_.back().usPerQuarter = us;
     else
-      tempo_.push_back({tick, at, us});
+      tempo_.push_back({at, tick, us});
   }
+  std::vector<std::pair<uint32_t, uint32_t>>().swap(tempoEvents_);
   return true;
 }
 
@@ -202,6 +230,69 @@ uint32_t MidiSong::usToTick(double us) const {
   const double ticks = (us - p.us) * division_ / p.usPerQuarter;
   uint32_t tick = p.tick + uint32_t(std::max(0.0, std::ceil(ticks - 1e-6)));
   return tick;
+}
+
+MidiEventReader::MidiEventReader(const std::string& bytes) : bytes_(bytes) { rewind(); }
+
+void MidiEventReader::rewind() {
+  tracks_.clear();
+  heap_.clear();
+  size_t count = 0;
+  ForEachTrack(bytes_, [&](size_t, size_t) {
+    ++count;
+    return true;
+  });
+  tracks_.reserve(count);
+  ForEachTrack(bytes_, [&](size_t offset, size_t length) {
+    Track t{uint32_t(offset), uint32_t(offset + length), 0, 0};
+    if (advance(t)) tracks_.push_back(t);
+    return true;
+  });
+  heap_.resize(tracks_.size());
+  for (uint32_t i = 0; i < heap_.size(); ++i) heap_[i] = i;
+  std::make_heap(heap_.begin(), heap_.end(), [this](uint32_t a, uint32_t b) { return later(a, b); });
+}
+
+bool MidiEventReader::later(uint32_t a, uint32_t b) const {
+  return tracks_[a].tick != tracks_[b].tick ? tracks_[a].tick > tracks_[b].tick : a > b;
+}
+
+bool MidiEventReader::advance(Track& t) {
+  const auto* base = reinterpret_cast<const unsigned char*>(bytes_.data());
+  TrackCursor c{base + t.pos, base + t.end, t.tick, t.running};
+  MidiEvent e;
+  for (;;) {
+    if (ReadDelta(c, nullptr) != Step::Ok) return false;
+    const unsigned char* at = c.p;
+    const uint8_t running = c.running;
+    uint32_t us;
+    const Step s = ReadBody(c, base, e, us, nullptr);
+    if (s == Step::Event) {
+      t.pos = uint32_t(at - base);
+      t.tick = c.tick;
+      t.running = running;
+      return true;
+    }
+    if (s == Step::End || s == Step::Bad) return false;
+  }
+}
+
+bool MidiEventReader::next(MidiEvent& e) {
+  if (heap_.empty()) return false;
+  const auto cmp = [this](uint32_t a, uint32_t b) { return later(a, b); };
+  std::pop_heap(heap_.begin(), heap_.end(), cmp);
+  Track& t = tracks_[heap_.back()];
+  const auto* base = reinterpret_cast<const unsigned char*>(bytes_.data());
+  TrackCursor c{base + t.pos, base + t.end, t.tick, t.running};
+  uint32_t us;
+  ReadBody(c, base, e, us, nullptr);  // an Event: advance() stopped on it
+  t.pos = uint32_t(c.p - base);
+  t.running = c.running;
+  if (advance(t))
+    std::push_heap(heap_.begin(), heap_.end(), cmp);
+  else
+    heap_.pop_back();
+  return true;
 }
 
 std::string RmidData(const std::string& riff) {

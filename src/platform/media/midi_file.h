@@ -1,6 +1,8 @@
 #pragma once
-// Standard MIDI File reader: the events of every track merged in time order,
-// the tempo map, and the exact length up to the latest End of Track.
+// Standard MIDI File reader: the tempo map and the exact length up to the
+// latest End of Track, and a reader that walks the events of every track
+// merged in time order straight from the file's bytes (nothing is expanded,
+// so memory stays that of the file however many events it holds).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,7 +14,7 @@ struct MidiEvent {
   uint8_t status = 0;  // channel message status, or 0xF0 for SysEx
   uint8_t data1 = 0;
   uint8_t data2 = 0;
-  uint32_t sysexOffset = 0;  // SysEx body (without F0/F7) in MidiSong::sysex
+  uint32_t sysexOffset = 0;  // SysEx body (without F0/F7) in the SMF bytes
   uint32_t sysexSize = 0;
 };
 
@@ -20,12 +22,10 @@ class MidiSong {
  public:
   // Parses SMF bytes (format 0, 1 or 2). False with a reason for anything
   // that is not a usable file: bad header, zero or SMPTE division, no
-  // complete track, an event cut off by the end of the data. Without
-  // withEvents only the tempo map and the length are kept (cheaper).
-  bool parse(const std::string& bytes, std::string& error, bool withEvents = true);
+  // complete track, an event cut off by the end of the data. Only the tempo
+  // map and the length are kept; MidiEventReader walks the events.
+  bool parse(const std::string& bytes, std::string& error);
 
-  const std::vector<MidiEvent>& events() const { return events_; }
-  const std::string& sysex() const { return sysex_; }
   uint32_t endTick() const { return endTick_; }
   double lengthUs() const { return tickToUs(endTick_); }
 
@@ -35,19 +35,44 @@ class MidiSong {
 
  private:
   struct TempoPoint {
-    uint32_t tick;
     double us;  // time of tick
+    uint32_t tick;
     uint32_t usPerQuarter;
   };
   bool parseTrack(const unsigned char* p, size_t size, std::string& error);
 
   uint16_t division_ = 0;
-  bool withEvents_ = true;
-  std::vector<MidiEvent> events_;
-  std::string sysex_;
-  std::vector<std::pair<uint32_t, uint32_t>> tempoEvents_;  // tick, us per quarter
+  std::vector<std::pair<uint32_t, uint32_t>> tempoEvents_;  // tick, us per quarter (while parsing)
   std::vector<TempoPoint> tempo_;
   uint32_t endTick_ = 0;
+};
+
+// The channel messages and SysEx of every track in time order: at one tick,
+// earlier tracks first and each track in its own order. Works on bytes that
+// MidiSong::parse accepted; they must stay alive and unchanged meanwhile.
+class MidiEventReader {
+ public:
+  explicit MidiEventReader(const std::string& bytes);
+  // Back to the first event.
+  void rewind();
+  // The next event; false after the last.
+  bool next(MidiEvent& e);
+
+ private:
+  // A track with an event still to deliver: pos is where that event starts
+  // (after its delta time), running the running status before it.
+  struct Track {
+    uint32_t pos;
+    uint32_t end;
+    uint32_t tick;
+    uint8_t running;
+  };
+  bool advance(Track& t);  // to the track's next deliverable event
+  bool later(uint32_t a, uint32_t b) const;
+
+  const std::string& bytes_;
+  std::vector<Track> tracks_;
+  std::vector<uint32_t> heap_;  // indices into tracks_, earliest on top
 };
 
 // Extracts the SMF inside a RIFF RMID file ("data" chunk); empty when absent.

@@ -1,11 +1,14 @@
 // MIDI through our SMF reader and the shared FluidSynth synthesizer. Events
 // are sent to the synthesizer at their exact frame while rendering, so the
 // position, the end and seeking are counted in frames, not left to a player.
+// The events are read from the file's bytes as they fall due; nothing is
+// expanded, so a huge file costs its own size and no more.
 #include <fluidsynth.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "platform/media/mci_errors.h"
@@ -19,14 +22,31 @@ namespace {
 
 constexpr int kRate = 44100;
 
+// The audio callback runs under the output lock, which every command waits
+// for, so one render call sends at most one event per two frames (22,050
+// events a second, far beyond any real piece; a note-on costs the
+// synthesizer several microseconds once every voice is busy). Whatever is
+// left over (thousands of notes at one tick) follows in the next calls.
+constexpr long kMinEventsPerRender = 64;
+long EventsPerRender(long frames) { return std::max(kMinEventsPerRender, frames / 2); }
+
+// Programs, controllers and SysEx at the very start of playing, before the
+// first note, are sent from the command thread (they load the samples of
+// the programs); more than this are left to rendering.
+constexpr int kMaxSetupEvents = 4096;
+
+bool IsNote(const MidiEvent& e) {
+  const uint8_t kind = e.status & 0xF0;
+  return kind == 0x80 || kind == 0x90 || kind == 0xA0;
+}
+
 // The source whose state the synthesizer holds; another source must restore
 // its own state before it renders again.
 std::atomic<const void*> g_synthOwner{nullptr};
 
 class MidiSource final : public MediaSource {
  public:
-  // song holds the tempo map and length only; the events are read from smf
-  // on the first play, so that open stays cheap.
+  // song holds the tempo map and length; the events are read from smf.
   MidiSource(MidiSong song, std::string smf) : song_(std::move(song)), smf_(std::move(smf)) {
     length_ = std::llround(song_.lengthUs() * kRate / 1e6);
   }
@@ -34,6 +54,7 @@ class MidiSource final : public MediaSource {
     const void* self = this;
     if (g_synthOwner.compare_exchange_strong(self, nullptr) && synth_)
       fluid_synth_all_sounds_off(synth_, -1);
+    ReportSynthMessages();
   }
 
   int sampleRate() const override { return kRate; }
@@ -41,16 +62,10 @@ class MidiSource final : public MediaSource {
   int64_t lengthMs() const override { return std::llround(song_.lengthUs() / 1000); }
 
   int32_t prepare(int64_t frame) override {
+    ReportSynthMessages();
     synth_ = WaitForSynth();
     if (!synth_) return kMciCannotLoadDriver;
-    if (!smf_.empty()) {
-      std::string error;
-      if (!song_.parse(smf_, error)) return kMciInvalidFile;
-      std::string().swap(smf_);
-      frames_.reserve(song_.events().size());
-      for (const MidiEvent& e : song_.events())
-        frames_.push_back(std::llround(song_.tickToUs(e.tick) * kRate / 1e6));
-    }
+    if (!reader_) reader_ = std::make_unique<MidiEventReader>(smf_);
     if (frame == pos_ && !halted_ && g_synthOwner.load() == this) return kMciOk;  // resume
     // Stop, seek, play: reset the synthesizer and replay every controller,
     // program and SysEx before the target tick (this also loads the samples
@@ -58,15 +73,16 @@ class MidiSource final : public MediaSource {
     g_synthOwner = this;
     fluid_synth_system_reset(synth_);
     const uint32_t tick = frame <= 0 ? 0 : song_.usToTick(double(frame) * 1e6 / kRate);
-    const auto& ev = song_.events();
-    size_t i = 0;
-    for (; i < ev.size() && ev[i].tick < tick; ++i) {
-      const uint8_t kind = ev[i].status & 0xF0;
-      if (kind != 0x80 && kind != 0x90 && kind != 0xA0) send(ev[i]);
-    }
-    next_ = i;
+    reader_->rewind();
+    for (pull(); pending_ && pendingEvent_.tick < tick; pull())
+      if (!IsNote(pendingEvent_)) send(pendingEvent_);
     pos_ = frame;
     halted_ = false;
+    // Nothing sounds between here and the first render, so what is due
+    // before the first note may as well be sent now.
+    for (int n = 0; n < kMaxSetupEvents && pending_ && pendingFrame_ <= pos_ && !IsNote(pendingEvent_);
+         ++n, pull())
+      send(pendingEvent_);
     return kMciOk;
   }
 
@@ -76,12 +92,12 @@ class MidiSource final : public MediaSource {
       pos_ += frames;
       return frames;
     }
-    const auto& ev = song_.events();
+    long budget = EventsPerRender(frames);
     long done = 0;
     while (done < frames) {
-      while (next_ < ev.size() && frames_[next_] <= pos_) send(ev[next_++]);
+      for (; budget > 0 && pending_ && pendingFrame_ <= pos_; --budget, pull()) send(pendingEvent_);
       int64_t until = pos_ + (frames - done);
-      if (next_ < ev.size()) until = std::min(until, frames_[next_]);
+      if (pending_ && pendingFrame_ > pos_) until = std::min(until, pendingFrame_);
       const int n = int(until - pos_);
       fluid_synth_write_float(synth_, n, out + 2 * done, 0, 2, out + 2 * done, 1, 2);
       done += n;
@@ -93,9 +109,16 @@ class MidiSource final : public MediaSource {
   void halt() override {
     halted_ = true;
     if (synth_ && g_synthOwner.load() == this) fluid_synth_all_sounds_off(synth_, -1);
+    ReportSynthMessages();
   }
 
  private:
+  // Reads the next event and its frame into pendingEvent_/pendingFrame_.
+  void pull() {
+    pending_ = reader_->next(pendingEvent_);
+    if (pending_) pendingFrame_ = std::llround(song_.tickToUs(pendingEvent_.tick) * kRate / 1e6);
+  }
+
   void send(const MidiEvent& e) {
     const int ch = e.status & 0x0F;
     switch (e.status & 0xF0) {
@@ -125,18 +148,20 @@ class MidiSource final : public MediaSource {
         break;
       case 0xF0:
         if (e.sysexSize)
-          fluid_synth_sysex(synth_, song_.sysex().data() + e.sysexOffset, int(e.sysexSize), nullptr,
+          fluid_synth_sysex(synth_, smf_.data() + e.sysexOffset, int(e.sysexSize), nullptr,
                             nullptr, nullptr, 0);
         break;
     }
   }
 
   MidiSong song_;
-  std::string smf_;              // until the events are read
-  std::vector<int64_t> frames_;  // frame of each event
+  std::string smf_;                          // the file's bytes, read by reader_
+  std::unique_ptr<MidiEventReader> reader_;  // from the first play on
   int64_t length_ = 0;
   fluid_synth_t* synth_ = nullptr;
-  size_t next_ = 0;  // next event to send
+  bool pending_ = false;  // pendingEvent_ is the next event to send
+  MidiEvent pendingEvent_;
+  int64_t pendingFrame_ = 0;
   int64_t pos_ = 0;  // frames rendered
   bool halted_ = true;
 };
@@ -146,7 +171,7 @@ class MidiSource final : public MediaSource {
 OpenResult OpenMidiSource(std::string smf) {
   OpenResult r;
   MidiSong song;
-  if (!song.parse(smf, r.message, false)) {
+  if (!song.parse(smf, r.message)) {
     r.code = kMciInvalidFile;
     return r;
   }

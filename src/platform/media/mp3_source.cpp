@@ -1,11 +1,12 @@
 // MPEG audio through libmpg123, read through our own 64 KiB buffered reader.
-// The length is exact: the Xing/LAME tag when it agrees with the file's
-// size, otherwise a scan of every frame header.
+// The length is exact: the Xing/LAME tag when its byte and frame counts agree
+// with the file's size and bit rate, otherwise a scan of every frame header.
 #include <fcntl.h>
 #include <mpg123.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -96,6 +97,7 @@ struct FrameHeader {
   int layer = 0;
   int sampleRate = 0;
   int channels = 0;
+  int kbps = 0;
   size_t length = 0;
 };
 
@@ -116,13 +118,13 @@ bool ParseHeader(const unsigned char* p, FrameHeader& h) {
   h.layer = 4 - lay;
   h.sampleRate = kRate[srIdx] / (h.version == 1 ? 1 : h.version == 2 ? 2 : 4);
   h.channels = ((p[3] >> 6) & 3) == 3 ? 1 : 2;
-  const int kbps = kBitrate[h.version == 1 ? 0 : 1][h.layer - 1][brIdx];
+  h.kbps = kBitrate[h.version == 1 ? 0 : 1][h.layer - 1][brIdx];
   if (h.layer == 1)
-    h.length = size_t((12 * kbps * 1000 / h.sampleRate + pad) * 4);
+    h.length = size_t((12 * h.kbps * 1000 / h.sampleRate + pad) * 4);
   else if (h.layer == 3 && h.version != 1)
-    h.length = size_t(72 * kbps * 1000 / h.sampleRate + pad);
+    h.length = size_t(72 * h.kbps * 1000 / h.sampleRate + pad);
   else
-    h.length = size_t(144 * kbps * 1000 / h.sampleRate + pad);
+    h.length = size_t(144 * h.kbps * 1000 / h.sampleRate + pad);
   return h.length >= 4;
 }
 
@@ -175,19 +177,43 @@ bool FindFirstFrame(int fd, int64_t fileSize, int64_t from, int64_t& at, FrameHe
   return false;
 }
 
+uint32_t Be32(const unsigned char* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// True when the frame count of a Xing/Info tag fits audio bytes of frames
+// laid out as h says: an average bit rate MPEG allows (32..320 kbit/s, or
+// 8..160 for MPEG 2 and 2.5), and for "Info" (constant bit rate) the bit
+// rate of the tag's own frame. Two frames of slack, and 1% for the latter.
+bool FrameCountAgrees(const FrameHeader& h, bool constant, uint32_t tagFrames, int64_t audio,
+                      int kbps) {
+  if (tagFrames == 0 || audio <= 0) return false;
+  const double samples = h.version == 1 ? 1152 : 576;  // per layer III frame
+  auto frameBytes = [&](double kbit) { return kbit * 125.0 * samples / h.sampleRate; };
+  const double frames = double(tagFrames) + 1;  // the tag's own frame is not counted
+  const double least = double(audio) / (frameBytes(h.version == 1 ? 320 : 160) + 1);
+  const double most = double(audio) / frameBytes(h.version == 1 ? 32 : 8);
+  if (frames < least - 2 || frames > most + 2) return false;
+  if (!constant) return true;
+  const double expected = double(audio) / frameBytes(kbps);
+  return std::fabs(frames - expected) <= 2 + expected / 100;
+}
+
 // True when the first frame carries a Xing/Info tag whose byte count agrees
-// with the size of the audio in the file.
+// with the size of the audio in the file, and whose frame count agrees with
+// that size and the bit rate. Otherwise every frame is counted instead.
 bool TagAgreesWithSize(int fd, int64_t fileSize, int64_t id3End, int64_t frameAt,
                        const FrameHeader& h) {
   if (h.layer != 3) return false;
   const size_t side = h.version == 1 ? (h.channels == 1 ? 17 : 32) : (h.channels == 1 ? 9 : 17);
   unsigned char t[16];
   if (!ReadAt(fd, frameAt + 4 + int64_t(side), t, sizeof t)) return false;
-  if (std::memcmp(t, "Xing", 4) != 0 && std::memcmp(t, "Info", 4) != 0) return false;
-  const uint32_t flags = uint32_t(t[4]) << 24 | uint32_t(t[5]) << 16 | uint32_t(t[6]) << 8 | t[7];
+  const bool info = std::memcmp(t, "Info", 4) == 0;
+  if (std::memcmp(t, "Xing", 4) != 0 && !info) return false;
+  const uint32_t flags = Be32(t + 4);
   if ((flags & 3) != 3) return false;  // needs both frame and byte counts
-  const uint32_t bytes =
-      uint32_t(t[12]) << 24 | uint32_t(t[13]) << 16 | uint32_t(t[14]) << 8 | t[15];
+  const uint32_t frames = Be32(t + 8);
+  const uint32_t bytes = Be32(t + 12);
   int64_t audioEnd = fileSize;
   unsigned char tag[3];
   if (fileSize >= 128 && ReadAt(fd, fileSize - 128, tag, 3) && std::memcmp(tag, "TAG", 3) == 0)
@@ -195,9 +221,10 @@ bool TagAgreesWithSize(int fd, int64_t fileSize, int64_t id3End, int64_t frameAt
   const int64_t audio = audioEnd - frameAt;
   const int64_t slack = int64_t(h.length) * 2;
   // Some encoders count the ID3v2 tag in the byte count.
-  return std::llabs(int64_t(bytes) - audio) <= slack ||
-         std::llabs(int64_t(bytes) - (audioEnd - id3End)) <= slack ||
-         std::llabs(int64_t(bytes) - audioEnd) <= slack;
+  const bool sizeAgrees = std::llabs(int64_t(bytes) - audio) <= slack ||
+                          std::llabs(int64_t(bytes) - (audioEnd - id3End)) <= slack ||
+                          std::llabs(int64_t(bytes) - audioEnd) <= slack;
+  return sizeAgrees && FrameCountAgrees(h, info, frames, audio, h.kbps);
 }
 
 class Mp3Source final : public MediaSource {

@@ -37,12 +37,46 @@ Bank& TheBank() {
   return *bank;
 }
 
+constexpr int kShownSynthMessages = 3;
+
+struct SynthMessages {
+  std::mutex mutex;
+  int shown = 0;
+  long hidden = 0;
+};
+
+SynthMessages& TheSynthMessages() {
+  static SynthMessages* messages = new SynthMessages;
+  return *messages;
+}
+
+// Called by FluidSynth on whatever thread logs, the audio thread included.
+void OnSynthMessage(int level, const char* message, void*) {
+  SynthMessages& m = TheSynthMessages();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  if (m.shown < kShownSynthMessages) {
+    ++m.shown;
+    fluid_default_log_function(level, message, nullptr);
+  } else {
+    ++m.hidden;
+  }
+}
+
+void InstallSynthLog() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO})
+      fluid_set_log_function(level, OnSynthMessage, nullptr);
+  });
+}
+
 bool IsReadableFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0;
 }
 
 void Load(Bank* bank, std::string path) {
+  InstallSynthLog();
   fluid_settings_t* settings = new_fluid_settings();
   fluid_settings_setnum(settings, "synth.sample-rate", 44100.0);
   fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
@@ -127,6 +161,15 @@ _fluid_synth_t* WaitForSynth() {
   if (!bank.started) return nullptr;
   bank.done.wait(lock, [&] { return bank.finished; });
   return bank.synth;
+}
+
+void ReportSynthMessages() {
+  SynthMessages& m = TheSynthMessages();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  if (m.hidden > 0)
+    std::fprintf(stderr, "media: %ld more synthesizer messages not shown\n", m.hidden);
+  m.shown = 0;
+  m.hidden = 0;
 }
 
 void SetSoundFontSearchForTesting(const std::vector<std::string>& files,

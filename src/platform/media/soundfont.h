@@ -23,6 +23,12 @@ bool StartSoundFontLoad();
 // null when the soundfont could not be loaded.
 _fluid_synth_t* WaitForSynth();
 
+// FluidSynth's messages go to standard error, but only the first few after
+// each call of this; the rest are counted (a file with thousands of notes
+// at one tick draws a warning per note). Prints how many were left out since
+// the last call, if any, and starts counting afresh.
+void ReportSynthMessages();
+
 // Tests only: replaces the fixed candidates and the folder searched.
 void SetSoundFontSearchForTesting(const std::vector<std::string>& files, const std::string& folder);
 

@@ -1,4 +1,5 @@
-// WAV through libsndfile: any PCM width, float, any rate and channel count.
+// WAV through libsndfile: any PCM width, float, any channel count, rates from
+// 1 kHz to 384 kHz.
 #include <sndfile.h>
 #include <unistd.h>
 
@@ -11,6 +12,13 @@
 namespace tg::media {
 
 namespace {
+
+// The sample rates played. Below 1 kHz nothing is music any more, and the
+// output's rate converter holds back some hundred input frames, each
+// becoming 44100 / rate output frames (a 1 Hz file would need hundreds of
+// megabytes); 384 kHz is the highest rate studio recordings use.
+constexpr int kMinRate = 1000;
+constexpr int kMaxRate = 384000;
 
 class WavSource final : public MediaSource {
  public:
@@ -67,6 +75,12 @@ OpenResult OpenWavSource(int fd) {
     sf_close(file);
     r.code = kMciInvalidFile;
     r.message = "no audio data";
+    return r;
+  }
+  if (info.samplerate < kMinRate || info.samplerate > kMaxRate) {
+    sf_close(file);
+    r.code = kMciInvalidFile;
+    r.message = "sample rate out of range";
     return r;
   }
   r.source = std::make_unique<WavSource>(file, info);
