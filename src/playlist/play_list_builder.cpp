@@ -127,7 +127,10 @@ void PlayListBuilder::ScanTracks(const std::string& folder, const std::string& n
   std::vector<std::string> found;
   found.reserve(entries.size());
   for (const DirEntry& entry : entries) {
-    if (entry.kind == EntryKind::Directory) continue;
+    // Only what is a regular file after following links can be played: a
+    // dangling or looping link, a FIFO or a socket named like a track is
+    // passed over instead of stopping the whole folder.
+    if (entry.kind != EntryKind::RegularFile) continue;
     if (IsTrackExtension(ExtractFileExt(entry.name))) found.push_back(folder + entry.name);
   }
   tracks.AddStrings(std::move(found));

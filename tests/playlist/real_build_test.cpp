@@ -1,7 +1,10 @@
 // A folder of generated files built and played through the real media
 // device (SDL's dummy driver in tests).
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -57,7 +60,8 @@ class RealBuildTest : public ::testing::Test {
   void TearDown() override {
     if (player) {
       const int32_t s = player->engine.state.PlayState;
-      if (s == tg::Playing || s == tg::Paused) ShutdownTrack(port);
+      if (s == tg::Playing || s == tg::Paused || player->engine.state.DeviceOpen)
+        ShutdownTrack(port);
     }
     player.reset();
   }
@@ -99,9 +103,36 @@ TEST_F(RealBuildTest, AGeneratedFolderBuildsPlaysAndIsCachedForTheNextBuild) {
   EXPECT_EQ(st.PlayState, tg::Playing);
 }
 
-TEST_F(RealBuildTest, AFifoWithATrackNameCannotBeOpenedAndNeverBlocks) {
+TEST_F(RealBuildTest, BrokenEntriesWithTrackNamesArePassedOver) {
+  // A FIFO, a socket, a dangling link, a looping link and a link to a
+  // folder, all named as tracks; and a link to a real track, which stays.
+  ASSERT_TRUE(WriteWav(folder + "a tone.WAV", 1000));
   ASSERT_EQ(mkfifo((folder + "z pipe.wav").c_str(), 0600), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sockPath = folder + "s.mid";
+  ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+  sockPath.copy(addr.sun_path, sockPath.size());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::symlink((folder + "gone.mid").c_str(), (folder + "dangling.mid").c_str()), 0);
+  ASSERT_EQ(::symlink((folder + "loop.mid").c_str(), (folder + "loop.mid").c_str()), 0);
+  ASSERT_EQ(::symlink("/", (folder + "root.mp3").c_str()), 0);
+  ASSERT_EQ(::symlink((folder + "a tone.WAV").c_str(), (folder + "linked.wav").c_str()), 0);
+
   player->LoadPlayList(folder, "");
+  ::close(sock);
+  ASSERT_TRUE(errors.empty()) << errors[0];
+  const StringList& tracks = player->engine.state.TrackList;
+  ASSERT_EQ(tracks.Count(), 3);  // a tone.WAV, b tone.wav, linked.wav
+  EXPECT_GE(tracks.IndexOf(folder + "linked.wav"), 0);
+  EXPECT_EQ(player->engine.state.PlayState, tg::Playing);
+}
+
+TEST_F(RealBuildTest, AFifoNamedOnItsOwnCannotBeOpenedAndNeverBlocks) {
+  // Named as the one file to play, it is not scanned: the device refuses it.
+  ASSERT_EQ(mkfifo((folder + "z pipe.wav").c_str(), 0600), 0);
+  player->LoadPlayList(folder, "z pipe.wav");
   EXPECT_EQ(errors, std::vector<std::string>{folder + "z pipe.wavが開けません。"});
   EXPECT_TRUE(player->engine.state.TrackList.Empty());
 }
