@@ -83,7 +83,10 @@ int32_t Engine::OpenCurrentTrack() {
   const std::string path = CurrentTrack();
   const int32_t result = OpenTrack(port_, path);
   if (result == 0) state.DeviceOpen = true;
-  IniStore(SettingsPath()).WriteIniString(keys::kSection, keys::kReloadFile, path);
+  // A name with a line break cannot be stored in the settings file whole;
+  // the last file that could be stays.
+  if (FitsOneLine(path))
+    IniStore(SettingsPath()).WriteIniString(keys::kSection, keys::kReloadFile, path);
 
   const int index = state.CurrentIndex;
   if (index >= 0 && index < state.LengthList.Count() && state.LengthList[index] == "-1") {

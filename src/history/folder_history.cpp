@@ -34,6 +34,8 @@ void FolderHistory::LoadHistory() {
   list.Clear();
   // A missing or unreadable file is an empty history.
   if (FileExists(HistoryPath())) list.LoadFromFile(HistoryPath());
+  // The menu always shows the list its items open.
+  RebuildHistoryMenu();
 }
 
 void FolderHistory::SaveHistory() {
@@ -81,15 +83,10 @@ int FolderHistory::FindHistoryFolder(const std::string& path) const {
 void FolderHistory::RecordHistoryFolder(const std::string& folder) {
   const PlayerState& st = engine_.state;
   if (st.TrackList.Empty()) return;
+  // A folder whose name holds a line break cannot be one line of the file.
+  if (!FitsOneLine(folder)) return;
   const int32_t max = HistoryMax();
   if (max <= 0) return;  // the history is off
-
-  LoadHistory();
-  StringList& list = engine_.state.HistoryList;
-  const int found = FindHistoryFolder(folder);
-  if (found >= 0) list.Delete(found);
-  // One entry gives way, not more: a list made longer by hand stays so long.
-  if (list.Count() > max - 1 && !list.Empty()) list.Delete(list.Count() - 1);
 
   std::string path;
   if (st.RandomMode == 1)
@@ -97,6 +94,17 @@ void FolderHistory::RecordHistoryFolder(const std::string& folder) {
   else
     path = engine_.CurrentTrack();
   if (path.empty()) path = st.TrackList[0];
+  // Nor can a file name with a line break: the folder is then remembered by
+  // its first track that fits.
+  for (int i = 0; !FitsOneLine(path) && i < st.TrackList.Count(); ++i) path = st.TrackList[i];
+  if (!FitsOneLine(path)) return;
+
+  LoadHistory();
+  StringList& list = engine_.state.HistoryList;
+  const int found = FindHistoryFolder(folder);
+  if (found >= 0) list.Delete(found);
+  // One entry gives way, not more: a list made longer by hand stays so long.
+  if (list.Count() > max - 1 && !list.Empty()) list.Delete(list.Count() - 1);
   list.Insert(0, path);
   SaveHistory();
   RebuildHistoryMenu();
@@ -106,8 +114,11 @@ bool FolderHistory::UpdateHistoryEntry() {
   // With the history off there is no entry to keep up to date.
   if (HistoryMax() <= 0) return true;
 
-  LoadHistory();
+  // A track whose name holds a line break is not stored (its folder may
+  // not be recorded at all); the entry stays as it is.
   const std::string track = engine_.CurrentTrack();
+  if (!FitsOneLine(track)) return true;
+  LoadHistory();
   const int found = FindHistoryFolder(track);
   if (found < 0) {
     engine_.ShowError("ヒストリーが無効です。");
@@ -123,13 +134,15 @@ bool FolderHistory::AdvanceHistory() {
   PlayerState& st = engine_.state;
   if (IniStore(engine_.SettingsPath()).ReadIniInteger(keys::kSection, keys::kMoveHistory, 0) != 1)
     return false;
+  // With the history off its file is left alone: the list wraps instead.
+  if (HistoryMax() <= 0) return false;
   if (st.TrackList.Empty()) return false;
   LoadHistory();
   StringList& list = st.HistoryList;
   if (list.Count() < 2) return false;
 
   list.Delete(0);
-  list.Add(st.TrackList[0]);
+  if (FitsOneLine(st.TrackList[0])) list.Add(st.TrackList[0]);
   SaveHistory();
   RebuildHistoryMenu();
   const std::string folder = ExtractFilePath(list[0]);
@@ -162,9 +175,7 @@ void FolderHistory::Reload1Click() {
 }
 
 void FolderHistory::LoadHistoryAtStart() {
-  if (!FileExists(HistoryPath())) return;
-  LoadHistory();
-  RebuildHistoryMenu();
+  if (FileExists(HistoryPath())) LoadHistory();
 }
 
 bool FolderHistory::AutoPlayWanted() const {

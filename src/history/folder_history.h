@@ -7,7 +7,11 @@
 // list order ("HistoryPlay<i>", tag i), kept in the engine's view.
 //
 // A "HistoryMax" of 0 or below turns the history off: nothing is recorded,
-// and the update at each track start succeeds without touching the file.
+// the update at each track start succeeds without touching the file, and
+// the end of a list does not move on to the next folder.
+//
+// Names with a line break never enter the file (they would split a line):
+// such a folder is not recorded, such a track is not stored in its entry.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,7 +33,8 @@ class FolderHistory {
 
   std::string HistoryPath() const;
 
-  // Empties HistoryList, then fills it from the history file when it exists.
+  // Empties HistoryList, then fills it from the history file when it
+  // exists; History1 follows.
   void LoadHistory();
   // Writes HistoryList to the history file; a failed write throws WriteError.
   void SaveHistory();

@@ -75,6 +75,10 @@ void SplitTextLineViews(std::string_view text, std::vector<std::string_view>& li
   }
 }
 
+bool FitsOneLine(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
 std::vector<std::string> SplitTextLines(std::string_view text) {
   std::vector<std::string_view> views;
   SplitTextLineViews(text, views);

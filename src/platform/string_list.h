@@ -23,6 +23,10 @@ std::vector<std::string> SplitTextLines(std::string_view text);
 // its capacity is kept).
 void SplitTextLineViews(std::string_view text, std::vector<std::string_view>& lines);
 
+// Whether text can be one entry of a text-list file: no CR, LF or NUL,
+// which would end it early or split it into two lines.
+bool FitsOneLine(std::string_view text);
+
 // Joins entries into text-list file contents, every line ending in CR LF.
 std::string JoinTextLines(const std::vector<std::string>& lines);
 std::string JoinTextLineViews(const std::vector<std::string_view>& lines);

@@ -92,6 +92,8 @@ void PlayListBuilder::LoadPlayList(const std::string& folder, const std::string&
 
   // With SelectNamedFile the whole folder is listed and the file chosen.
   const bool selectNamed = st.SelectNamedFile == 1;
+  // Taken for this build only, also when it stops early.
+  st.SelectNamedFile = 0;
   const std::string namedPath = selectNamed ? folder + fileName : std::string();
   const std::string name = selectNamed ? std::string() : fileName;
 
@@ -233,7 +235,6 @@ void PlayListBuilder::PublishList(const std::string& namedPath, const BuildOptio
   if (!namedPath.empty()) {
     int index = 0;
     if (st.TrackList.Find(namedPath, index)) st.CurrentIndex = index;
-    st.SelectNamedFile = 0;
   }
   if (st.RandomMode == 1) {
     e.MakeShuffleOrder();

@@ -153,6 +153,9 @@ void PlayTimeCache::Bookkeep(const std::string& path, int rememberedIndex,
     times_[rememberedIndex] = Keep(lengthText);
     return;
   }
+  // A name that cannot be one line is not kept: it would shift the three
+  // files against each other.
+  if (!FitsOneLine(path)) return;
   names_.push_back(Keep(path));
   dates_.push_back(Keep(std::to_string(FileAgeDos(path))));
   times_.push_back(Keep(lengthText));

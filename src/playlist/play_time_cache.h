@@ -64,7 +64,7 @@ class PlayTimeCache {
 
   // After a miss: with a remembered index (>= 0) the entry's time becomes
   // lengthText; otherwise path, its stamp taken now and lengthText are
-  // appended.
+  // appended, unless path holds a CR or LF (it is then not cached).
   void Bookkeep(const std::string& path, int rememberedIndex, const std::string& lengthText);
 
   // Writes "TGDate.dat", "TGName.dat", "TGTime.dat" in this order, each

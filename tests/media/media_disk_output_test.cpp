@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "media/media_test_env.h"
+#include "media/smf_bytes.h"
+#include "media/tgmci_child.h"
 #include "support/media_fixtures.h"
 #include "support/temp_app_dir.h"
 
@@ -17,6 +19,14 @@ namespace tg::test {
 namespace {
 
 using Samples = std::vector<float>;  // interleaved stereo
+
+Samples ReadSamples(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Samples s(bytes.size() / sizeof(float));
+  std::memcpy(s.data(), bytes.data(), s.size() * sizeof(float));
+  return s;
+}
 
 class DiskOutput : public ::testing::Test {
  protected:
@@ -37,11 +47,7 @@ class DiskOutput : public ::testing::Test {
     EXPECT_GE(WaitForMode("d", "stopped", 5000), 0);
     Mci("close d");
     mciCloseAll();  // flushes the output file
-    std::ifstream in(dir.file("out.raw"), std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Samples s(bytes.size() / sizeof(float));
-    std::memcpy(s.data(), bytes.data(), s.size() * sizeof(float));
-    return s;
+    return ReadSamples(dir.file("out.raw"));
   }
   TempAppDir dir;
 };
@@ -138,6 +144,42 @@ TEST_F(DiskOutput, MidiSoundsForItsLength) {
   double energy = 0;
   for (size_t i = 2 * first; i < 2 * last; ++i) energy += double(out[i]) * out[i];
   EXPECT_GT(energy / double(2 * (last - first)), 1e-5);
+}
+
+// Thousands of controller messages before the first note at tick 0 (more
+// than the audio callback passes on at once) are all sent before the first
+// frame: the note sounds exactly as it does without them. Each file plays in
+// a fresh tgmci, since the synthesizer's effects carry on from one play to
+// the next.
+TEST_F(DiskOutput, LongSetupBeforeTheFirstNoteKeepsItsTime) {
+  using namespace smf;
+  auto song = [](int controllers) {
+    std::string body = Ev(0, {0xC0, 19});  // an organ holds the note to the end
+    for (int i = 0; i < controllers; ++i)  // the values the synthesizer starts with
+      body += i % 2 ? Ev(0, {0xB0, 10, 64}) : Ev(0, {0xB0, 7, 100});
+    body += Ev(0, {0x90, 60, 100}) + Ev(960, {0x80, 60, 64}) + EndOfTrack();
+    return File({body}, 0, 960);  // 500 ms
+  };
+  auto playAlone = [&](const std::string& name) {
+    const std::string raw = dir.file(name + ".raw");
+    {
+      TgmciChild child(dir.file(name + ".err"),
+                       {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw});
+      EXPECT_EQ(child.send("open \"" + dir.file(name) + "\" alias d"), "0\t");
+      EXPECT_EQ(child.send("play d"), "0\t");
+      EXPECT_TRUE(child.waitStopped("d", 5000));
+      EXPECT_EQ(child.finish() > 0, true);
+    }
+    return ReadSamples(raw);
+  };
+  ASSERT_TRUE(WriteBytes(dir.file("plain.mid"), song(0)));
+  ASSERT_TRUE(WriteBytes(dir.file("setup.mid"), song(3000)));
+  const Samples plain = playAlone("plain.mid");
+  const auto [first, last] = SoundingSpan(plain, 0.0f);
+  ASSERT_LT(first, last);
+  EXPECT_NEAR(double(last - first), 500 * 44.1, 44.1 * 10);
+  const Samples ref(plain.begin() + ptrdiff_t(2 * first), plain.begin() + ptrdiff_t(2 * last));
+  ExpectExactly(playAlone("setup.mid"), ref);
 }
 
 }  // namespace

@@ -331,7 +331,7 @@ TEST_F(BuilderTest, ATrackThatCannotBeOpenedStopsTheBuild) {
   EXPECT_FALSE(device.Sent("play midifile"));
   EXPECT_FALSE(PathExists(app.file("Cache/TGName.dat")));
   EXPECT_FALSE(PathExists(app.file("Cache/TGTime.dat")));
-  EXPECT_EQ(st().SelectNamedFile, 1) << "the request waits for the next build";
+  EXPECT_EQ(st().SelectNamedFile, 0) << "the request ends with the build that took it";
   EXPECT_EQ(controls(), NoList()) << "the commands are back, with nothing to play";
   EXPECT_EQ(view().Columns(), List1Columns{});
 }

@@ -40,13 +40,13 @@ long Pull(Voice& v, long want) {
     return got;
   }
   const int needBytes = int(want * 2 * sizeof(float));
-  const int64_t rate = src.sampleRate();
-  for (int have; !v.drained && (have = SDL_AudioStreamAvailable(v.stream)) < needBytes;) {
-    // Only the input the missing output needs: the converter makes
-    // kOutputRate / rate frames of each one, all at once.
-    const int64_t missing = (needBytes - have) / int64_t(2 * sizeof(float));
-    const int64_t input = std::clamp<int64_t>((missing * rate + kOutputRate - 1) / kOutputRate, 1, kChunk);
-    const long n = long(std::min<int64_t>(input, length - v.frame));
+  // The converter turns each input frame into kOutputRate / rate frames at
+  // once: at a low rate, feed it fewer than kChunk frames at a time so that
+  // one put never makes more than the scratch buffer holds.
+  const int64_t maxInput = std::clamp<int64_t>(
+      int64_t(g_out.scratch.size() / 2) * src.sampleRate() / kOutputRate, 1, kChunk);
+  while (!v.drained && SDL_AudioStreamAvailable(v.stream) < needBytes) {
+    const long n = long(std::min<int64_t>(maxInput, length - v.frame));
     const long got = n > 0 ? src.render(g_out.source.data(), n) : 0;
     v.frame += got;
     if (got > 0) SDL_AudioStreamPut(v.stream, g_out.source.data(), int(got * 2 * sizeof(float)));
