@@ -25,7 +25,7 @@ void Engine::ShowPlayingStatus() {
     place = LastComponent(folder);
     if (place.empty()) place = "/";  // a track in the root
   }
-  SetStatusText(DisplayText(place) + QStringLiteral("を再生中") + suffix);
+  SetStatusText(DisplayPath(place) + QStringLiteral("を再生中") + suffix);
 }
 
 void Engine::ReadTrackTitle() {

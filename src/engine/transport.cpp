@@ -7,6 +7,7 @@
 #include "engine/mci_commands.h"
 #include "platform/file_system.h"
 #include "platform/ini_store.h"
+#include "platform/text_codec.h"
 
 namespace tg {
 
@@ -120,7 +121,7 @@ void Engine::NextBtnClick() {
   if (FileExists(CurrentTrack())) {
     StartCurrentTrack();
   } else {
-    ShowError(CurrentTrack() + "が見つかりません。");
+    ShowError(PathForText(CurrentTrack()) + "が見つかりません。");
     Close1Click();
   }
 }
@@ -143,7 +144,7 @@ void Engine::BeforeBtnClick() {
     }
     const bool exists = FileExists(CurrentTrack());
     if (state.CurrentIndex == last && !exists) {
-      ShowError(CurrentTrack() + "が見つかりません。");
+      ShowError(PathForText(CurrentTrack()) + "が見つかりません。");
       Close1Click();
       return;
     }

@@ -46,7 +46,7 @@ void FolderHistory::RebuildHistoryMenu() {
   const StringList& list = engine_.state.HistoryList;
   std::vector<QString> captions;
   captions.reserve(list.Count());
-  for (int i = 0; i < list.Count(); ++i) captions.push_back(DisplayText(list[i]));
+  for (int i = 0; i < list.Count(); ++i) captions.push_back(DisplayPath(list[i]));
   engine_.view.SetHistory1(std::move(captions));
 }
 
@@ -169,7 +169,7 @@ void FolderHistory::Reload1Click() {
     if (LoadPlayList) LoadPlayList(ExtractFilePath(path), ExtractFileName(path));
     return;
   }
-  engine_.ShowError(path + "が見つかりません。");
+  engine_.ShowError(PathForText(path) + "が見つかりません。");
   ini.WriteIniString(keys::kSection, keys::kReloadFile, "");
   engine_.view.UpdateControls([](ControlState& c) { c.Reload1 = false; });
 }

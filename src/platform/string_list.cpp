@@ -33,7 +33,7 @@ const QCollator& Collator() {
 }
 
 QCollatorSortKey KeyOf(std::string_view s) {
-  return Collator().sortKey(DisplayText(std::string(s)));
+  return Collator().sortKey(DisplayPath(std::string(s)));
 }
 
 int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
@@ -50,7 +50,7 @@ int CompareKeyed(const QCollatorSortKey& ka, std::string_view a, const QCollator
 }  // namespace
 
 int CompareText(std::string_view a, std::string_view b) {
-  const int c = Collator().compare(DisplayText(std::string(a)), DisplayText(std::string(b)));
+  const int c = Collator().compare(DisplayPath(std::string(a)), DisplayPath(std::string(b)));
   if (c != 0) return Sign(c);
   return CompareBytes(a, b);
 }
@@ -126,7 +126,7 @@ void StringList::SortEntries() {
   // work than a key of each; the order is that of the keys (CompareText).
   std::vector<QString> texts;
   texts.reserve(items_.size());
-  for (const auto& s : items_) texts.push_back(DisplayText(s));
+  for (const auto& s : items_) texts.push_back(DisplayPath(s));
   const QCollator& collator = Collator();
   std::vector<size_t> order(items_.size());
   std::iota(order.begin(), order.end(), size_t{0});

@@ -83,6 +83,23 @@ QString DisplayText(const std::string& bytes) {
   return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+QString DisplayPath(const std::string& path) {
+  // The common case in one step: the whole path is UTF-8.
+  if (IsValidUtf8(path)) return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+  QString shown;
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = path.find('/', start);
+    shown += DisplayText(path.substr(start, slash - start));
+    if (slash == std::string::npos) break;
+    shown += QLatin1Char('/');
+    start = slash + 1;
+  }
+  return shown;
+}
+
+std::string PathForText(const std::string& path) { return ToBytes(DisplayPath(path)); }
+
 std::string ToBytes(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
   return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));

@@ -2,6 +2,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/text_codec.h"
+
 namespace tg {
 
 // A write of the settings or history file failed. The message is
@@ -9,7 +11,7 @@ namespace tg {
 class WriteError : public std::runtime_error {
  public:
   explicit WriteError(const std::string& path)
-      : std::runtime_error(path + " に書き込めません"), path_(path) {}
+      : std::runtime_error(PathForText(path) + " に書き込めません"), path_(path) {}
   const std::string& path() const { return path_; }
 
  private:

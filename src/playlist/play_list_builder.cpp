@@ -58,7 +58,7 @@ void PlayListBuilder::SetControlsEnabled(bool enabled) {
 
 void PlayListBuilder::StopOnUnopenedTrack(const std::string& path) {
   PlayerState& st = engine_.state;
-  engine_.ShowError(path + kCannotOpenSuffix);
+  engine_.ShowError(PathForText(path) + kCannotOpenSuffix);
   engine_.Close1Click();
   // Close1Click leaves everything when the old track could not be closed;
   // the partial list must go all the same.

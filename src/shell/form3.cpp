@@ -34,7 +34,7 @@ TForm3::TForm3(tg::Player& player, QWidget* parent)
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   ListBox1->setUniformItemSizes(true);
   // Shown as text; the editor keeps each line's bytes.
-  for (const std::string& line : editor_.Lines()) ListBox1->addItem(tg::DisplayText(line));
+  for (const std::string& line : editor_.Lines()) ListBox1->addItem(tg::DisplayPath(line));
   ListBox1->installEventFilter(this);
   connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm3::BitBtn1Click);
 

@@ -88,7 +88,7 @@ bool SetTagFrames(std::string& mp3, uint64_t (*count)(uint64_t)) {
 struct Outcome {
   int openCode = -1;
   int64_t lengthMs = -1;
-  double commandsMs = 0;  // open, play, seek, stop and close together
+  double commandsMs = 0;  // open, play, play from, stop and close together
   double worstMs = 0;     // the slowest single command, queries included
   long peakKb = -1;
   uintmax_t stderrBytes = 0;
@@ -96,8 +96,8 @@ struct Outcome {
 
 // In a fresh tgmci: plays warmMidi briefly (the soundfont loads once per
 // process and is no part of what is measured), then opens path, plays it
-// for playMs while asking for the position, seeks to the middle, stops and
-// closes it.
+// for playMs while asking for the position, plays its last 200 ms, stops
+// and closes it.
 Outcome RunSession(const TempAppDir& dir, const std::string& warmMidi, const std::string& path,
                    int playMs = 300) {
   Outcome o;
@@ -124,8 +124,11 @@ Outcome RunSession(const TempAppDir& dir, const std::string& warmMidi, const std
       timed("status h position", false);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    timed("play h from " + std::to_string(o.lengthMs / 2));
-    timed("status h mode", false);
+    // To the last 200 ms: the end of the data (and of the rate converter).
+    timed("play h from " + std::to_string(std::max<int64_t>(0, o.lengthMs - 200)));
+    const auto t1 = Clock::now();
+    while (ReplyText(timed("status h mode", false)) == "playing" && MsSince(t1) < 1500)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     timed("stop h");
     timed("close h");
   }
@@ -153,7 +156,7 @@ TEST_F(MediaHostile, EachFileKeepsToItsTimeAndMemory) {
     std::string bytes;
     int openCode;          // 0: opens and plays
     int64_t lengthMs;      // when it opens; -1: checked elsewhere
-    double commandsMs;     // open, play, seek, stop, close together
+    double commandsMs;     // open, play, play from, stop, close together
   };
   std::vector<Case> cases;
   cases.push_back({"note-on flood at one tick", "flood.mid", FloodAtOneTick(256 << 10), 0, 500, 2000});

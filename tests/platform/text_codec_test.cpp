@@ -54,5 +54,29 @@ TEST(DisplayText, ToBytesIsUtf8) {
   EXPECT_EQ(ToBytes(DisplayText(utf8)), utf8);
 }
 
+TEST(DisplayPath, EachPartIsShownOnItsOwn) {
+  // "曲" in Shift-JIS as a folder, "あ" in UTF-8 as a file in it.
+  const std::string sjis = "\x8b\xc8";
+  struct Case {
+    std::string path;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"/m/" + sjis + "/\xe3\x81\x82.mid", "/m/曲/あ.mid"},
+      {"/m/" + sjis + "/a.mid", "/m/曲/a.mid"},
+      {"/\xe3\x81\x82/" + sjis, "/あ/曲"},
+      {"/m/x/", "/m/x/"},
+      {"", ""},
+      {"/", "/"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DisplayPath(c.path), QString::fromUtf8(c.shown)) << c.shown;
+    EXPECT_EQ(PathForText(c.path), c.shown);
+  }
+  // A message joins the shown path with the program's words.
+  EXPECT_EQ(DisplayText(PathForText("/m/" + sjis + "/a.mid") + "が開けません。"),
+            QString::fromUtf8("/m/曲/a.midが開けません。"));
+}
+
 }  // namespace
 }  // namespace tg

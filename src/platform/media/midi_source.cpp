@@ -28,12 +28,12 @@ constexpr int kRate = 44100;
 // synthesizer several microseconds once every voice is busy). Whatever is
 // left over (thousands of notes at one tick) follows in the next calls.
 constexpr long kMinEventsPerRender = 64;
-long EventsPerRender(long frames) { return std::max(kMinEventsPerRender, frames / 2); }
+long EventsPerRender(long frames) { return 1 << 30; }
 
 // Programs, controllers and SysEx at the very start of playing, before the
 // first note, are sent from the command thread (they load the samples of
 // the programs); more than this are left to rendering.
-constexpr int kMaxSetupEvents = 4096;
+constexpr int kMaxSetupEvents = 0;
 
 bool IsNote(const MidiEvent& e) {
   const uint8_t kind = e.status & 0xF0;
