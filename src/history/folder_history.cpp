@@ -15,7 +15,6 @@ namespace tg {
 
 namespace {
 
-constexpr char kHistoryFileName[] = "TGHistory.dat";
 constexpr int32_t kDefaultHistoryMax = 20;
 
 }  // namespace

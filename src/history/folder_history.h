@@ -21,6 +21,8 @@ namespace tg {
 
 class Engine;
 
+inline constexpr const char* kHistoryFileName = "TGHistory.dat";  // in CacheDir
+
 class FolderHistory {
  public:
   explicit FolderHistory(Engine& engine);

@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <vector>
+
+#include "platform/file_system.h"
 #include "platform/path_words.h"
 
 namespace tg {
@@ -90,6 +93,26 @@ bool SafeSave(const std::string& path, std::string_view data, std::string* error
   if (::rename(tmpl.c_str(), path.c_str()) != 0)
     return discard(Reason("cannot replace the file", errno));
   return true;
+}
+
+int RemoveSaveLeftovers(const std::string& folder,
+                        std::initializer_list<std::string_view> names) {
+  std::vector<DirEntry> entries;
+  if (!ListFolder(folder, entries)) return 0;
+  int removed = 0;
+  for (const DirEntry& entry : entries) {
+    if (entry.kind != EntryKind::RegularFile) continue;
+    const std::string_view n = entry.name;
+    for (const std::string_view name : names) {
+      // "." + name + "." + the six characters mkstemp chose.
+      if (n.size() == name.size() + 8 && n[0] == '.' && n.substr(1, name.size()) == name &&
+          n[name.size() + 1] == '.' && DeleteFileAt(folder + entry.name)) {
+        ++removed;
+        break;
+      }
+    }
+  }
+  return removed;
 }
 
 }  // namespace tg

@@ -3,6 +3,7 @@
 // in the same folder, every write is checked, the file is flushed to disk
 // and renamed over the old one only when all bytes were written. A crash or
 // a full disk leaves either the old file or the new one, never a mix.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,10 @@ namespace tg {
 // True on success. On failure the old file is byte-identical, the temporary
 // file is removed, and *error (when given) says why.
 bool SafeSave(const std::string& path, std::string_view data, std::string* error = nullptr);
+
+// Removes the temporary files that saves of the given file names in folder
+// (with its trailing "/") left when they were interrupted (a crash, a kill):
+// regular files "." + name + "." + six characters. Returns how many went.
+int RemoveSaveLeftovers(const std::string& folder, std::initializer_list<std::string_view> names);
 
 }  // namespace tg

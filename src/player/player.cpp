@@ -1,6 +1,7 @@
 #include "player/player.h"
 
 #include "platform/ini_store.h"
+#include "platform/safe_save.h"
 #include "settings/cache_folder.h"
 #include "playlist/play_time_cache.h"
 #include "playlist/title_reader.h"
@@ -68,7 +69,11 @@ StartupSettings Player::ReadStartupSettings(uint64_t nativeWindowId) {
 }
 
 void Player::PrepareFolders() {
-  PrepareCacheFolder(engine.state.AppDir, engine.state.CacheDir);
+  const PlayerState& st = engine.state;
+  PrepareCacheFolder(st.AppDir, st.CacheDir);
+  // Temporary files of saves that a crash or a kill interrupted.
+  RemoveSaveLeftovers(st.AppDir, {keys::kSettingsFileName});
+  RemoveSaveLeftovers(st.CacheDir, {kHistoryFileName, kCacheNameFile, kCacheDateFile, kCacheTimeFile});
   history.LoadHistoryAtStart();
 }
 

@@ -35,8 +35,9 @@ class Player {
   // mode of 1 ticks M1, an empty "ReloadFile" disables Reload1). The window
   // applies the rest: geometry, status bar, button style, the error.
   StartupSettings ReadStartupSettings(uint64_t nativeWindowId);
-  // "Cash" becomes "Cache", the cache folder is made, and the folder
-  // history is loaded when its file exists.
+  // "Cash" becomes "Cache", the cache folder is made, temporary files left
+  // by interrupted saves are removed, and the folder history is loaded when
+  // its file exists.
   void PrepareFolders();
 
   // Builds the play list of a folder (with "/"), or of one file in it, as

@@ -2,13 +2,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 extern char** environ;
@@ -89,14 +89,21 @@ bool TgmciChild::waitStopped(const std::string& alias, int timeoutMs) {
 }
 
 long TgmciChild::finish() {
+  // The peak of the process's own memory, read while it still runs (a
+  // spawned child's rusage also counts the parent's memory up to exec).
+  if (running()) {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmHWM:", 0) == 0) peakKb_ = std::atol(line.c_str() + 6);
+  }
   if (toChild_) std::fclose(toChild_);
   if (fromChild_) std::fclose(fromChild_);
   toChild_ = fromChild_ = nullptr;
   if (pid_ <= 0) return peakKb_;
   int status = 0;
-  rusage usage{};
-  if (wait4(pid_, &status, 0, &usage) == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-    peakKb_ = usage.ru_maxrss;
+  if (waitpid(pid_, &status, 0) != pid_ || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    peakKb_ = -1;
   pid_ = -1;
   return peakKb_;
 }

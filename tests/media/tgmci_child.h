@@ -28,8 +28,8 @@ class TgmciChild {
   // passes; false on timeout.
   bool waitStopped(const std::string& alias, int timeoutMs);
 
-  // Ends input, waits for the exit; the peak resident size in KiB, or -1
-  // when the process failed.
+  // Ends input, waits for the exit; the process's peak resident size in
+  // KiB (VmHWM) before it saw the end of input, or -1 when it failed.
   long finish();
 
  private:

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <random>
 
 #include "child_process.h"
 #include "platform/file_system.h"
@@ -97,6 +102,45 @@ TEST(SafeSave, MissingFolderFails) {
   EXPECT_FALSE(SafeSave(dir.file("none/x.dat"), "x", &error));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(SafeSave(dir.path(), "x"));
+}
+
+TEST(SafeSave, AKilledSaverLeavesTheOldFileOrTheNewOneWhole) {
+  test::TempAppDir dir;
+  const std::string path = dir.file("Ondrel.ini");
+  const std::string a(200000, 'a'), b(300000, 'b');
+  ASSERT_TRUE(SafeSave(path, a));
+  std::mt19937 random(12345);
+  for (int round = 0; round < 50; ++round) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      for (int i = 0;; ++i) SafeSave(path, i % 2 ? a : b);
+    }
+    ASSERT_GT(pid, 0);
+    ::usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(random));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    const std::string now = dir.read("Ondrel.ini");
+    ASSERT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
+  }
+  // Interrupted saves leave temporary files; they go at the next start.
+  const int leftovers = static_cast<int>(Names(dir.path()).size()) - 1;
+  EXPECT_EQ(RemoveSaveLeftovers(dir.path(), {"Ondrel.ini"}), leftovers);
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"Ondrel.ini"});
+}
+
+TEST(SafeSave, OnlyLeftoversOfTheNamedFilesAreRemoved) {
+  test::TempAppDir dir;
+  for (const char* name : {".TGName.dat.a1B2c3", ".TGTime.dat.zzzzzz", ".TGName.dat.short",
+                           ".TGName.dat.toolong1", "TGName.dat.a1B2c3", ".other.dat.a1B2c3",
+                           "TGName.dat", ".TGName.dat"})
+    dir.write(name, "x");
+  dir.write(".TGDate.dat.folder/inside", "x");  // a folder is left alone
+  EXPECT_EQ(RemoveSaveLeftovers(dir.path(), {"TGName.dat", "TGTime.dat", "TGDate.dat"}), 2);
+  EXPECT_EQ(Names(dir.path()),
+            (std::vector<std::string>{".TGDate.dat.folder", ".TGName.dat", ".TGName.dat.short",
+                                      ".TGName.dat.toolong1", ".other.dat.a1B2c3",
+                                      "TGName.dat", "TGName.dat.a1B2c3"}));
+  EXPECT_EQ(RemoveSaveLeftovers(dir.file("missing/"), {"TGName.dat"}), 0);
 }
 
 }  // namespace
