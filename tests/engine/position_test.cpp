@@ -1,4 +1,5 @@
 // The one-second tick, the end of a track, and seeking.
+#include <climits>
 #include <QtCore/qnamespace.h>
 
 #include "player_fixture.h"
@@ -178,6 +179,16 @@ TEST_F(PlayerTest, ArrowKeysSeekByTheStep) {
   EXPECT_FALSE(engine().ArrowKeySeek(Qt::Key_Down));
   EXPECT_TRUE(device.Log().empty());
   EXPECT_EQ(view().TrackBarPosition(), 60000);
+
+  // A step of any size stays within the bar, without overflowing.
+  for (const int32_t step : {2147484, INT32_MAX}) {
+    st().StepTime = step;
+    engine().TrackBarMoved(30000);
+    EXPECT_TRUE(engine().ArrowKeySeek(Qt::Key_Right));
+    EXPECT_EQ(view().TrackBarPosition(), 60000) << step;
+    EXPECT_TRUE(engine().ArrowKeySeek(Qt::Key_Left));
+    EXPECT_EQ(view().TrackBarPosition(), 0) << step;
+  }
 }
 
 TEST_F(PlayerTest, ArrowKeysAreNotConsumedWithNoList) {

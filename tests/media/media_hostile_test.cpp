@@ -153,32 +153,35 @@ TEST_F(MediaHostile, EachFileKeepsToItsTimeAndMemory) {
   struct Case {
     std::string what;
     std::string name;
-    std::string bytes;
-    int openCode;          // 0: opens and plays
-    int64_t lengthMs;      // when it opens; -1: checked elsewhere
-    double commandsMs;     // open, play, play from, stop, close together
+    int openCode;            // 0: opens and plays
+    int64_t minMs, maxMs;    // its length, when it opens
+    double commandsMs;       // open, play, play from, stop, close together
   };
   std::vector<Case> cases;
-  cases.push_back({"note-on flood at one tick", "flood.mid", FloodAtOneTick(256 << 10), 0, 500, 2000});
-  cases.push_back({"note-on flood over 4000 tracks", "tracks.mid", FloodOverTracks(4000, 16), 0, 500, 2000});
+  // Writes the file now, so that no case's bytes stay in this process.
+  auto add = [&](Case c, const std::string& bytes) {
+    ASSERT_TRUE(WriteBytes(dir.file(c.name), bytes));
+    cases.push_back(c);
+  };
+  add({"note-on flood at one tick", "flood.mid", 0, 500, 500, 2000}, FloodAtOneTick(256 << 10));
+  add({"note-on flood over 4000 tracks", "tracks.mid", 0, 500, 500, 2000},
+      FloodOverTracks(4000, 16));
   uint32_t ticks = 0;
-  const std::string big = NoteEveryTick((64 << 20) - 4096, &ticks);
-  cases.push_back({"64 MiB of notes", "big.mid", big, 0, std::llround(ticks * 500.0 / 480), 4000});
-  cases.push_back({"1 Hz WAV, 124 bytes", "r1.wav", RawWav(1, 40), kInvalidFile, -1, 2000});
-  cases.push_back({"1 Hz WAV, 8 KiB", "r1b.wav", RawWav(1, 4074), kInvalidFile, -1, 2000});
-  cases.push_back({"999 Hz WAV", "r999.wav", RawWav(999, 2000), kInvalidFile, -1, 2000});
-  cases.push_back({"384001 Hz WAV", "r384001.wav", RawWav(384001, 38400), kInvalidFile, -1, 2000});
-  cases.push_back({"2^31-1 Hz WAV", "rmax.wav", RawWav(0x7FFFFFFF, 100), kInvalidFile, -1, 2000});
-  cases.push_back({"1000 Hz WAV", "r1000.wav", RawWav(1000, 700), 0, 700, 2000});
-  cases.push_back({"384000 Hz WAV", "r384000.wav", RawWav(384000, 384000), 0, 1000, 2000});
-  int64_t goodMp3 = -1;
+  const std::string big = NoteEveryTick((64 << 20) - 4096, &ticks);  // the most a MIDI file may be
+  const int64_t bigMs = std::llround(ticks * 500.0 / 480);
+  add({"64 MiB of notes", "big.mid", 0, bigMs, bigMs, 4000}, big);
+  add({"1 Hz WAV, 124 bytes", "r1.wav", kInvalidFile, 0, 0, 2000}, RawWav(1, 40));
+  add({"1 Hz WAV, 8 KiB", "r1b.wav", kInvalidFile, 0, 0, 2000}, RawWav(1, 4074));
+  add({"999 Hz WAV", "r999.wav", kInvalidFile, 0, 0, 2000}, RawWav(999, 2000));
+  add({"384001 Hz WAV", "r384001.wav", kInvalidFile, 0, 0, 2000}, RawWav(384001, 38400));
+  add({"2^31-1 Hz WAV", "rmax.wav", kInvalidFile, 0, 0, 2000}, RawWav(0x7FFFFFFF, 100));
+  add({"1000 Hz WAV", "r1000.wav", 0, 700, 700, 2000}, RawWav(1000, 700));
+  add({"384000 Hz WAV", "r384000.wav", 0, 1000, 1000, 2000}, RawWav(384000, 384000));
   if (HaveLame() && MakeMp3(dir.file("good.mp3"), 2000, {"-b", "128"})) {
     std::string mp3 = dir.read("good.mp3");
     ASSERT_TRUE(SetTagFrames(mp3, [](uint64_t) { return uint64_t(0xFFFFFFFF); }));
-    cases.push_back({"MP3 claiming 2^32-1 frames", "bogus.mp3", mp3, 0, -1, 2000});
-    ASSERT_EQ(Mci("open " + dir.file("good.mp3") + " alias g"), 0);
-    goodMp3 = std::stoll(MciQuery("status g length"));
-    Mci("close g");
+    // Counted frame by frame instead: at most the encoder's delay and padding more.
+    add({"MP3 claiming 2^32-1 frames", "bogus.mp3", 0, 2000, 2000 + 60, 2000}, mp3);
   }
 
   ASSERT_TRUE(WriteWav(dir.file("tiny.wav"), 100));
@@ -186,22 +189,19 @@ TEST_F(MediaHostile, EachFileKeepsToItsTimeAndMemory) {
   ASSERT_GT(base.peakKb, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(WriteBytes(dir.file(c.name), c.bytes));
     const Outcome o = RunSession(dir, dir.file("warm.mid"), dir.file(c.name));
     EXPECT_EQ(o.openCode, c.openCode);
-    if (c.openCode == 0 && c.lengthMs >= 0) {
-      EXPECT_EQ(o.lengthMs, c.lengthMs);
-    }
-    if (c.name == "bogus.mp3") {  // counted frame by frame instead: at most two frames more
-      EXPECT_GE(o.lengthMs, goodMp3);
-      EXPECT_LE(o.lengthMs, goodMp3 + 60);
+    if (c.openCode == 0) {
+      EXPECT_GE(o.lengthMs, c.minMs);
+      EXPECT_LE(o.lengthMs, c.maxMs);
     }
     EXPECT_LT(o.commandsMs, c.commandsMs);
     EXPECT_LT(o.worstMs, c.commandsMs);
     ASSERT_GT(o.peakKb, 0);
     EXPECT_LT(o.peakKb - base.peakKb, 100 * 1024) << "KiB more than a tiny WAV";
     EXPECT_LT(o.stderrBytes, 4096u);
-    std::filesystem::remove(dir.file(c.name));
+    RecordProperty(c.name + "_peak_kib", int(o.peakKb));
+    RecordProperty(c.name + "_commands_ms", int(o.commandsMs));
   }
 }
 
