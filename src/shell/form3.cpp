@@ -1,6 +1,9 @@
 #include "shell/form3.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
@@ -87,6 +90,15 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       BitBtn1Click();
+      return true;
+    }
+    // With nothing selected, the first arrow key selects the line that has
+    // the focus frame (the list puts it on the first line by itself).
+    const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down;
+    if (type == QEvent::KeyPress && arrow && ListBox1->selectedItems().isEmpty() &&
+        ListBox1->count() > 0) {
+      ListBox1->setCurrentRow(std::max(0, ListBox1->currentRow()),
+                              QItemSelectionModel::ClearAndSelect);
       return true;
     }
   }

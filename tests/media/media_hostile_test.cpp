@@ -153,9 +153,9 @@ TEST_F(MediaHostile, EachFileKeepsToItsTimeAndMemory) {
   struct Case {
     std::string what;
     std::string name;
-    int openCode;            // 0: opens and plays
-    int64_t minMs, maxMs;    // its length, when it opens
-    double commandsMs;       // open, play, play from, stop, close together
+    int openCode;          // 0: opens and plays
+    int64_t minMs, maxMs;  // its length, when it opens
+    double commandsMs;     // open, play, play from, stop, close together
   };
   std::vector<Case> cases;
   // Writes the file now, so that no case's bytes stay in this process.
@@ -212,8 +212,8 @@ TEST_F(MediaHostile, FloodNeverHoldsUpCommands) {
   ASSERT_EQ(Mci("open " + dir.file("warm.mid") + " alias w"), 0);
   ASSERT_EQ(Mci("play w"), 0);  // loads the soundfont
   ASSERT_EQ(Mci("close w"), 0);
-  const std::pair<const char*, std::string> files[] = {
-      {"flood.mid", FloodAtOneTick(256 << 10)}, {"tracks.mid", FloodOverTracks(4000, 16)}};
+  const std::pair<const char*, std::string> files[] = {{"flood.mid", FloodAtOneTick(256 << 10)},
+                                                       {"tracks.mid", FloodOverTracks(4000, 16)}};
   constexpr double kMaxWaitMs = 200;
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
@@ -256,7 +256,9 @@ TEST_F(MediaHostile, Mp3TagFrameCountMustAgree) {
     const char* what;
     std::vector<std::string> args;
   };
-  const Source sources[] = {{"CBR", {"-b", "128"}}, {"VBR", {"-V", "4"}}, {"MPEG 2 CBR", {"-b", "64", "--resample", "22.05"}}};
+  const Source sources[] = {{"CBR", {"-b", "128"}},
+                            {"VBR", {"-V", "4"}},
+                            {"MPEG 2 CBR", {"-b", "64", "--resample", "22.05"}}};
   struct Lie {
     const char* what;
     uint64_t (*count)(uint64_t);

@@ -36,11 +36,11 @@ TEST(MidiEventReader, MergesTracksInTimeAndFileOrder) {
   // Track 0: tempo, a SysEx (with and without its closing F7), an escape
   // (never sent), running status carried over nothing but channel messages.
   const std::string t0 = Ev(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}) +
-                         Ev(0, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}) +
-                         Ev(0, {0xB0, 7, 100}) + Ev(0, {10, 64}) +  // running status
-                         Ev(10, {0xF7, 0x02, 0x01, 0x02}) +         // escape: skipped
-                         Ev(0, {0xF0, 0x02, 0x43, 0x10}) +          // no closing F7
-                         Ev(5, {0xFF, 0x01, 0x03, 'a', 'b', 'c'}) + // text: skipped
+                         Ev(0, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}) + Ev(0, {0xB0, 7, 100}) +
+                         Ev(0, {10, 64}) +                           // running status
+                         Ev(10, {0xF7, 0x02, 0x01, 0x02}) +          // escape: skipped
+                         Ev(0, {0xF0, 0x02, 0x43, 0x10}) +           // no closing F7
+                         Ev(5, {0xFF, 0x01, 0x03, 'a', 'b', 'c'}) +  // text: skipped
                          Ev(5, {0xC1, 33}) + EndOfTrack(100);
   // Track 1: events at the same ticks as track 0, running status, then a
   // channel change, channel pressure and pitch bend.
@@ -61,17 +61,18 @@ TEST(MidiEventReader, MergesTracksInTimeAndFileOrder) {
   std::vector<std::string> sysex;
   const std::vector<Row> rows = ReadAll(reader, &sysex, &bytes);
   const std::vector<Row> expected = {
-      {0, 0xF0, 0, 0},    {0, 0xB0, 7, 100}, {0, 0xB0, 10, 64},  // track 0 at tick 0
-      {0, 0x90, 60, 100},                                        // track 1 at tick 0
-      {0, 0x92, 40, 1},                                          // track 2 at tick 0
-      {10, 0xF0, 0, 0},                                          // track 0 at tick 10
-      {10, 0x90, 61, 90}, {10, 0x91, 62, 80},                    // track 1 at tick 10
-      {20, 0xC1, 33, 0},                                         // track 0 at tick 20
-      {20, 0xD1, 50, 0},  {20, 0xE1, 0, 64},  {20, 0x81, 62, 0}, // track 1 at tick 20
-      {20, 0x82, 40, 0},                                         // track 2 at tick 20
+      {0, 0xF0, 0, 0},    {0, 0xB0, 7, 100},  {0, 0xB0, 10, 64},  // track 0 at tick 0
+      {0, 0x90, 60, 100},                                         // track 1 at tick 0
+      {0, 0x92, 40, 1},                                           // track 2 at tick 0
+      {10, 0xF0, 0, 0},                                           // track 0 at tick 10
+      {10, 0x90, 61, 90}, {10, 0x91, 62, 80},                     // track 1 at tick 10
+      {20, 0xC1, 33, 0},                                          // track 0 at tick 20
+      {20, 0xD1, 50, 0},  {20, 0xE1, 0, 64},  {20, 0x81, 62, 0},  // track 1 at tick 20
+      {20, 0x82, 40, 0},                                          // track 2 at tick 20
   };
   EXPECT_EQ(rows, expected);
-  EXPECT_EQ(sysex, (std::vector<std::string>{Bytes({0x7E, 0x7F, 0x09, 0x01}), Bytes({0x43, 0x10})}));
+  EXPECT_EQ(sysex,
+            (std::vector<std::string>{Bytes({0x7E, 0x7F, 0x09, 0x01}), Bytes({0x43, 0x10})}));
   EXPECT_EQ(song.endTick(), 120u);
 
   // Rewinding gives the same events again, as many times as asked.

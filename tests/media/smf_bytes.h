@@ -35,8 +35,8 @@ inline std::string Chunk(const std::string& type, const std::string& body) {
 inline std::string File(const std::vector<std::string>& trackBodies, int format = 1,
                         uint16_t division = 480) {
   const auto n = uint16_t(trackBodies.size());
-  std::string out = Chunk("MThd", Bytes({0, format, n >> 8, n & 0xFF, division >> 8,
-                                         division & 0xFF}));
+  std::string out =
+      Chunk("MThd", Bytes({0, format, n >> 8, n & 0xFF, division >> 8, division & 0xFF}));
   for (const std::string& body : trackBodies) out += Chunk("MTrk", body);
   return out;
 }

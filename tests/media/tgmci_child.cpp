@@ -39,8 +39,7 @@ TgmciChild::TgmciChild(const std::string& stderrPath, const std::vector<std::str
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, in[0], 0);
   posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_addopen(&fa, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
+  posix_spawn_file_actions_addopen(&fa, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<std::string> all = env;
   std::vector<std::string> defaults = {"SDL_AUDIODRIVER=dummy"};
   for (char** e = environ; *e; ++e) defaults.emplace_back(*e);

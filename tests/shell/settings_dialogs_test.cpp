@@ -254,8 +254,11 @@ TEST_F(DialogTest, HistoryEditorByKeyboard) {
   QTest::keyClick(editor.ListBox1, Qt::Key_Return);
   QTest::keyClick(editor.ListBox1, Qt::Key_Space);
   EXPECT_EQ(editor.ListBox1->count(), 3);
-  // The first line is the folder playing.
-  editor.ListBox1->setCurrentRow(0);
+  // The first arrow key selects the line with the focus frame: the first,
+  // which is the folder playing.
+  QTest::keyClick(editor.ListBox1, Qt::Key_Down);
+  ASSERT_EQ(editor.ListBox1->selectedItems().size(), 1);
+  EXPECT_EQ(editor.ListBox1->row(editor.ListBox1->selectedItems()[0]), 0);
   QTest::keyClick(editor.ListBox1, Qt::Key_Space);
   EXPECT_EQ(prompts.errors, std::vector<std::string>{"現在演奏中のフォルダは消せません。"});
   EXPECT_EQ(editor.ListBox1->count(), 3);

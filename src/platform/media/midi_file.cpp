@@ -250,7 +250,8 @@ void MidiEventReader::rewind() {
   });
   heap_.resize(tracks_.size());
   for (uint32_t i = 0; i < heap_.size(); ++i) heap_[i] = i;
-  std::make_heap(heap_.begin(), heap_.end(), [this](uint32_t a, uint32_t b) { return later(a, b); });
+  std::make_heap(heap_.begin(), heap_.end(),
+                 [this](uint32_t a, uint32_t b) { return later(a, b); });
 }
 
 bool MidiEventReader::later(uint32_t a, uint32_t b) const {

@@ -28,12 +28,12 @@ constexpr int kRate = 44100;
 // synthesizer several microseconds once every voice is busy). Whatever is
 // left over (thousands of notes at one tick) follows in the next calls.
 constexpr long kMinEventsPerRender = 64;
-long EventsPerRender(long frames) { return 1 << 30; }
+long EventsPerRender(long frames) { return std::max(kMinEventsPerRender, frames / 2); }
 
 // Programs, controllers and SysEx at the very start of playing, before the
 // first note, are sent from the command thread (they load the samples of
 // the programs); more than this are left to rendering.
-constexpr int kMaxSetupEvents = 0;
+constexpr int kMaxSetupEvents = 4096;
 
 bool IsNote(const MidiEvent& e) {
   const uint8_t kind = e.status & 0xF0;
@@ -74,13 +74,15 @@ class MidiSource final : public MediaSource {
     fluid_synth_system_reset(synth_);
     const uint32_t tick = frame <= 0 ? 0 : song_.usToTick(double(frame) * 1e6 / kRate);
     reader_->rewind();
-    for (pull(); pending_ && pendingEvent_.tick < tick; pull())
+    while ((pending_ = reader_->next(pendingEvent_)) && pendingEvent_.tick < tick)
       if (!IsNote(pendingEvent_)) send(pendingEvent_);
+    if (pending_) pendingFrame_ = frameOf(pendingEvent_.tick);
     pos_ = frame;
     halted_ = false;
     // Nothing sounds between here and the first render, so what is due
     // before the first note may as well be sent now.
-    for (int n = 0; n < kMaxSetupEvents && pending_ && pendingFrame_ <= pos_ && !IsNote(pendingEvent_);
+    for (int n = 0;
+         n < kMaxSetupEvents && pending_ && pendingFrame_ <= pos_ && !IsNote(pendingEvent_);
          ++n, pull())
       send(pendingEvent_);
     return kMciOk;
@@ -116,8 +118,10 @@ class MidiSource final : public MediaSource {
   // Reads the next event and its frame into pendingEvent_/pendingFrame_.
   void pull() {
     pending_ = reader_->next(pendingEvent_);
-    if (pending_) pendingFrame_ = std::llround(song_.tickToUs(pendingEvent_.tick) * kRate / 1e6);
+    if (pending_) pendingFrame_ = frameOf(pendingEvent_.tick);
   }
+
+  int64_t frameOf(uint32_t tick) const { return std::llround(song_.tickToUs(tick) * kRate / 1e6); }
 
   void send(const MidiEvent& e) {
     const int ch = e.status & 0x0F;
@@ -148,8 +152,8 @@ class MidiSource final : public MediaSource {
         break;
       case 0xF0:
         if (e.sysexSize)
-          fluid_synth_sysex(synth_, smf_.data() + e.sysexOffset, int(e.sysexSize), nullptr,
-                            nullptr, nullptr, 0);
+          fluid_synth_sysex(synth_, smf_.data() + e.sysexOffset, int(e.sysexSize), nullptr, nullptr,
+                            nullptr, 0);
         break;
     }
   }

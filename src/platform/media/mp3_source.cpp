@@ -224,7 +224,7 @@ bool TagAgreesWithSize(int fd, int64_t fileSize, int64_t id3End, int64_t frameAt
   const bool sizeAgrees = std::llabs(int64_t(bytes) - audio) <= slack ||
                           std::llabs(int64_t(bytes) - (audioEnd - id3End)) <= slack ||
                           std::llabs(int64_t(bytes) - audioEnd) <= slack;
-  (void)frames; (void)info; return sizeAgrees;
+  return sizeAgrees && FrameCountAgrees(h, info, frames, audio, h.kbps);
 }
 
 class Mp3Source final : public MediaSource {

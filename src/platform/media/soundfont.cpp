@@ -54,7 +54,7 @@ SynthMessages& TheSynthMessages() {
 void OnSynthMessage(int level, const char* message, void*) {
   SynthMessages& m = TheSynthMessages();
   std::lock_guard<std::mutex> lock(m.mutex);
-  if (true) {
+  if (m.shown < kShownSynthMessages) {
     ++m.shown;
     fluid_default_log_function(level, message, nullptr);
   } else {

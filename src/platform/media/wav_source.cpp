@@ -17,7 +17,7 @@ namespace {
 // output's rate converter holds back some hundred input frames, each
 // becoming 44100 / rate output frames (a 1 Hz file would need hundreds of
 // megabytes); 384 kHz is the highest rate studio recordings use.
-constexpr int kMinRate = 1;
+constexpr int kMinRate = 1000;
 constexpr int kMaxRate = 384000;
 
 class WavSource final : public MediaSource {
