@@ -40,9 +40,11 @@ class TwoInstancesTest : public ::testing::Test {
     }
   }
 
-  // Starts the program with its own program and runtime folders.
-  QProcess& Start(const QStringList& args = {}) {
+  // Starts the program with its own program and runtime folders, in the
+  // current folder workDir when one is given.
+  QProcess& Start(const QStringList& args = {}, const std::string& workDir = {}) {
     QProcess& p = started.emplace_back();
+    if (!workDir.empty()) p.setWorkingDirectory(QString::fromStdString(workDir));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("SDL_AUDIODRIVER", "dummy");
@@ -121,16 +123,7 @@ TEST_F(TwoInstancesTest, AParameterNamedLikeAQtOptionIsAFolder) {
   const std::string cwd = app.file("here/");
   std::filesystem::create_directories(cwd + "-style");
   std::filesystem::copy(TG_SOURCE_DIR "/demo/04 Chime.wav", cwd + "-style/chime.wav");
-  QProcess& player = started.emplace_back();
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("SDL_AUDIODRIVER", "dummy");
-  env.insert("XDG_RUNTIME_DIR", runtime.path());
-  env.insert("ONDREL_APPDIR", QString::fromStdString(app.path()));
-  player.setProcessEnvironment(env);
-  player.setWorkingDirectory(QString::fromStdString(cwd));
-  player.start(QStringLiteral(TG_OndrelTG_PATH), {QStringLiteral("-style")});
-  ASSERT_TRUE(player.waitForStarted(5000));
+  Start({QStringLiteral("-style")}, cwd);
   EXPECT_TRUE(WaitFor(
       [&] { return app.read("Ondrel.ini").find("-style/chime.wav") != std::string::npos; },
       15000))
