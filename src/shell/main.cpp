@@ -1,5 +1,6 @@
 // OndrelTG: the program's main routine.
 #include <QApplication>
+#include <QTimer>
 #include <cstdlib>
 #include <string>
 
@@ -43,7 +44,9 @@ int main(int argc, char** argv) {
       return;
     }
     signalled = true;
-    form.close();
+    // The signal may come while the command line's list is still being
+    // built, before the message loop runs: the exit waits for the loop.
+    if (form.close()) QTimer::singleShot(0, &form, [] { QCoreApplication::exit(0); });
   });
   // Every parameter, joined with single blanks, names one folder or file.
   std::string named;
@@ -58,5 +61,8 @@ int main(int argc, char** argv) {
   } else {
     form.AutoPlayAtStart();
   }
+  // Closed while that ran (its build lets messages run): a quit asked for
+  // before the loop would be lost.
+  if (form.isHidden()) return 0;
   return app.exec();
 }

@@ -244,18 +244,33 @@ void MidiEventReader::rewind() {
   });
   tracks_.reserve(count);
   ForEachTrack(bytes_, [&](size_t offset, size_t length) {
-    Track t{uint32_t(offset), uint32_t(offset + length), 0, 0};
+    Track t{uint32_t(offset), uint32_t(offset + length), 0, 0, 0, 0, 0};
     if (advance(t)) tracks_.push_back(t);
     return true;
   });
   heap_.resize(tracks_.size());
   for (uint32_t i = 0; i < heap_.size(); ++i) heap_[i] = i;
-  std::make_heap(heap_.begin(), heap_.end(),
-                 [this](uint32_t a, uint32_t b) { return later(a, b); });
+  for (size_t i = heap_.size() / 2; i-- > 0;) siftDown(i);
 }
 
+// The heap keeps the track with the earliest event on top; at one tick the
+// track that comes first in the file.
 bool MidiEventReader::later(uint32_t a, uint32_t b) const {
   return tracks_[a].tick != tracks_[b].tick ? tracks_[a].tick > tracks_[b].tick : a > b;
+}
+
+void MidiEventReader::siftDown(size_t i) {
+  const uint32_t moving = heap_[i];
+  const size_t n = heap_.size();
+  for (;;) {
+    size_t child = 2 * i + 1;
+    if (child >= n) break;
+    if (child + 1 < n && later(heap_[child], heap_[child + 1])) ++child;
+    if (!later(moving, heap_[child])) break;
+    heap_[i] = heap_[child];
+    i = child;
+  }
+  heap_[i] = moving;
 }
 
 bool MidiEventReader::advance(Track& t) {
@@ -269,9 +284,13 @@ bool MidiEventReader::advance(Track& t) {
     uint32_t us;
     const Step s = ReadBody(c, base, e, us, nullptr);
     if (s == Step::Event) {
-      t.pos = uint32_t(at - base);
+      const bool sysex = e.status == 0xF0;
+      t.pos = uint32_t((sysex ? at : c.p) - base);
+      t.running = sysex ? running : c.running;
       t.tick = c.tick;
-      t.running = running;
+      t.status = e.status;
+      t.data1 = e.data1;
+      t.data2 = e.data2;
       return true;
     }
     if (s == Step::End || s == Step::Bad) return false;
@@ -280,19 +299,26 @@ bool MidiEventReader::advance(Track& t) {
 
 bool MidiEventReader::next(MidiEvent& e) {
   if (heap_.empty()) return false;
-  const auto cmp = [this](uint32_t a, uint32_t b) { return later(a, b); };
-  std::pop_heap(heap_.begin(), heap_.end(), cmp);
-  Track& t = tracks_[heap_.back()];
-  const auto* base = reinterpret_cast<const unsigned char*>(bytes_.data());
-  TrackCursor c{base + t.pos, base + t.end, t.tick, t.running};
-  uint32_t us;
-  ReadBody(c, base, e, us, nullptr);  // an Event: advance() stopped on it
-  t.pos = uint32_t(c.p - base);
-  t.running = c.running;
-  if (advance(t))
-    std::push_heap(heap_.begin(), heap_.end(), cmp);
-  else
+  Track& t = tracks_[heap_.front()];
+  if (t.status == 0xF0) {
+    const auto* base = reinterpret_cast<const unsigned char*>(bytes_.data());
+    TrackCursor c{base + t.pos, base + t.end, t.tick, t.running};
+    uint32_t us;
+    ReadBody(c, base, e, us, nullptr);  // the SysEx advance() stopped on
+    t.pos = uint32_t(c.p - base);
+    t.running = c.running;
+  } else {
+    e.tick = t.tick;
+    e.status = t.status;
+    e.data1 = t.data1;
+    e.data2 = t.data2;
+    e.sysexOffset = e.sysexSize = 0;
+  }
+  if (!advance(t)) {
+    heap_.front() = heap_.back();
     heap_.pop_back();
+  }
+  if (!heap_.empty()) siftDown(0);
   return true;
 }
 

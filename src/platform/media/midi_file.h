@@ -59,16 +59,22 @@ class MidiEventReader {
   bool next(MidiEvent& e);
 
  private:
-  // A track with an event still to deliver: pos is where that event starts
-  // (after its delta time), running the running status before it.
+  // A track with an event still to deliver, read already: a channel message
+  // is kept here and pos and running are those after it; a SysEx is read
+  // again when delivered, from pos (after its delta time) and the running
+  // status before it.
   struct Track {
     uint32_t pos;
     uint32_t end;
     uint32_t tick;
     uint8_t running;
+    uint8_t status;
+    uint8_t data1;
+    uint8_t data2;
   };
   bool advance(Track& t);  // to the track's next deliverable event
   bool later(uint32_t a, uint32_t b) const;
+  void siftDown(size_t i);
 
   const std::string& bytes_;
   std::vector<Track> tracks_;
