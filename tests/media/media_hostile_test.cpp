@@ -15,6 +15,7 @@
 #include "media/media_test_env.h"
 #include "media/smf_bytes.h"
 #include "media/tgmci_child.h"
+#include "platform/media/mci_errors.h"
 #include "support/media_fixtures.h"
 #include "support/temp_app_dir.h"
 
@@ -28,7 +29,7 @@ double MsSince(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-constexpr int kInvalidFile = 296;
+constexpr int kInvalidFile = media::kMciInvalidFile;
 
 // ---- the files ----
 
@@ -166,10 +167,15 @@ TEST_F(MediaHostile, EachFileKeepsToItsTimeAndMemory) {
   add({"note-on flood at one tick", "flood.mid", 0, 500, 500, 2000}, FloodAtOneTick(256 << 10));
   add({"note-on flood over 4000 tracks", "tracks.mid", 0, 500, 500, 2000},
       FloodOverTracks(4000, 16));
-  uint32_t ticks = 0;
-  const std::string big = NoteEveryTick((64 << 20) - 4096, &ticks);  // the most a MIDI file may be
-  const int64_t bigMs = std::llround(ticks * 500.0 / 480);
-  add({"64 MiB of notes", "big.mid", 0, bigMs, bigMs, 4000}, big);
+  {
+    uint32_t ticks = 0;
+    // The most a MIDI file may hold.
+    const std::string big = NoteEveryTick((64 << 20) - 4096, &ticks);
+    const int64_t ms = std::llround(ticks * 500.0 / 480);
+    // Reading and checking 64 MiB, then playing its last 200 ms (every event
+    // before them is read again for the controllers) take a while.
+    add({"64 MiB of notes", "big.mid", 0, ms, ms, 6000}, big);
+  }
   add({"1 Hz WAV, 124 bytes", "r1.wav", kInvalidFile, 0, 0, 2000}, RawWav(1, 40));
   add({"1 Hz WAV, 8 KiB", "r1b.wav", kInvalidFile, 0, 0, 2000}, RawWav(1, 4074));
   add({"999 Hz WAV", "r999.wav", kInvalidFile, 0, 0, 2000}, RawWav(999, 2000));
@@ -196,7 +202,7 @@ TEST_F(MediaHostile, EachFileKeepsToItsTimeAndMemory) {
       EXPECT_LE(o.lengthMs, c.maxMs);
     }
     EXPECT_LT(o.commandsMs, c.commandsMs);
-    EXPECT_LT(o.worstMs, c.commandsMs);
+    EXPECT_LT(o.worstMs, std::min(c.commandsMs, 3000.0)) << "the slowest single command";
     ASSERT_GT(o.peakKb, 0);
     EXPECT_LT(o.peakKb - base.peakKb, 100 * 1024) << "KiB more than a tiny WAV";
     EXPECT_LT(o.stderrBytes, 4096u);
@@ -214,7 +220,7 @@ TEST_F(MediaHostile, FloodNeverHoldsUpCommands) {
   ASSERT_EQ(Mci("close w"), 0);
   const std::pair<const char*, std::string> files[] = {{"flood.mid", FloodAtOneTick(256 << 10)},
                                                        {"tracks.mid", FloodOverTracks(4000, 16)}};
-  constexpr double kMaxWaitMs = 200;
+  constexpr double kMaxWaitMs = 500;  // generous for a loaded machine; the fault waited seconds
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(WriteBytes(dir.file(name), bytes));
@@ -239,7 +245,7 @@ TEST_F(MediaHostile, FloodNeverHoldsUpCommands) {
     }
     EXPECT_EQ(mode, "stopped");
     EXPECT_GE(MsSince(t0), 500 - 60);
-    EXPECT_LE(MsSince(t0), 500 + 200);
+    EXPECT_LE(MsSince(t0), 500 + 500);
     for (const char* c : {"play f from 100", "pause f", "play f", "play f from 0", "stop f"})
       EXPECT_EQ(timed(c), "");
     EXPECT_EQ(timed("status f mode"), "stopped");

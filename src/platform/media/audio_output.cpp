@@ -91,6 +91,8 @@ int32_t OpenOutput() {
   g_out.scratch.assign(2 * 16384, 0.0f);
   g_out.source.assign(2 * kChunk, 0.0f);
   std::string why;
+  // SIGTERM and SIGINT stay the program's: SDL would swallow them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     g_out.subsystem = true;
     g_out.dev = OpenDevice();
