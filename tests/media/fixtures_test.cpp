@@ -57,7 +57,7 @@ double MidoLengthMs(const std::string& path) {
 TEST(MediaFixtures, MidiLengthAgreesWithMido) {
   if (std::system("/usr/bin/python3 -c 'import mido' 2>/dev/null") != 0) GTEST_SKIP() << "no mido";
   TempAppDir dir;
-  MidiSpec s;
+  MidiFixture s;
   s.division = 96;
   s.tempos = {{0, 600000}, {200, 300000}, {500, 1000000}};
   s.notes = {{0, 96, 60, 0}, {96, 300, 64, 1}, {400, 50, 67, 9}};

@@ -124,7 +124,7 @@ TEST_F(MediaDevice, PlayPauseSeekStop) {
 // "stopped" within 100 ms of the real end, for each decoder (MP3 at another
 // rate goes through the rate converter).
 TEST_F(MediaDevice, StoppedSoonAfterTheEnd) {
-  MidiSpec midi;
+  MidiFixture midi;
   midi.notes = {{0, 300, 60}};  // 312.5 ms at 120 bpm, 480 ticks per quarter
   ASSERT_TRUE(WriteMidi(dir.file("a.mid"), midi));
   ASSERT_TRUE(WriteWav(dir.file("a.wav"), 300, 22050, 1));
@@ -156,7 +156,7 @@ TEST_F(MediaDevice, BadInputFailsFast) {
   };
   add("empty", "empty.mp3", "");
   add("short", "short.mid", "MTh");
-  MidiSpec spec;
+  MidiFixture spec;
   spec.notes = {{0, 480, 60}};
   const std::string midi = MidiBytes(spec);
   add("MIDI truncated in the header", "cut.mid", midi.substr(0, 20));
@@ -228,7 +228,7 @@ TEST_F(MediaDevice, FileGoneBeforePlay) {
 TEST(MediaDeviceDeathTest, MidiWithoutSoundFont) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   TempAppDir dir;
-  MidiSpec spec;
+  MidiFixture spec;
   spec.notes = {{0, 480, 60}};
   ASSERT_TRUE(WriteMidi(dir.file("a.mid"), spec));
   const std::string path = dir.file("a.mid");

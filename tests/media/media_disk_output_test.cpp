@@ -131,7 +131,7 @@ TEST_F(DiskOutput, WavAtAnotherRateIsConverted) {
 }
 
 TEST_F(DiskOutput, MidiSoundsForItsLength) {
-  MidiSpec spec;
+  MidiFixture spec;
   spec.tempos = {{0, 250000}};
   spec.notes = {{0, 960, 60}, {0, 960, 64}};  // two quarters held at 240 bpm: 500 ms
   spec.program = 19;                          // an organ holds the note to the end

@@ -142,7 +142,7 @@ Outcome RunSession(const TempAppDir& dir, const std::string& warmMidi, const std
 class MediaHostile : public ::testing::Test {
  protected:
   void SetUp() override {
-    MidiSpec warm;
+    MidiFixture warm;
     warm.notes = {{0, 240, 60}};
     ASSERT_TRUE(WriteMidi(dir.file("warm.mid"), warm));
   }

@@ -48,25 +48,25 @@ int64_t DecodedFrames(const std::string& path, long* rateOut = nullptr) {
 
 TEST(MediaLength, Midi) {
   TempAppDir dir;
-  MidiSpec plain;
+  MidiFixture plain;
   plain.format = 0;
   plain.notes = {{0, 480, 60}, {480, 480, 64}, {960, 960, 67}};  // 2 s at 120 bpm
-  MidiSpec changes;
+  MidiFixture changes;
   changes.division = 96;
   changes.tempos = {{0, 400000}, {100, 750000}, {333, 250000}, {700, 1200000}};
   changes.notes = {{0, 96, 60, 0}, {50, 500, 64, 1}, {400, 390, 67, 9}};
   changes.sysex = true;
   changes.trailingTicks = 17;
-  MidiSpec tempoTrackLast = changes;
+  MidiFixture tempoTrackLast = changes;
   tempoTrackLast.tempoTrackEnd = 1500;
   tempoTrackLast.runningStatus = false;
-  MidiSpec format0Changes = changes;
+  MidiFixture format0Changes = changes;
   format0Changes.format = 0;
-  MidiSpec fineDivision;
+  MidiFixture fineDivision;
   fineDivision.division = 960;
   fineDivision.tempos = {{0, 500001}, {1, 499999}, {12345, 333333}};
   fineDivision.notes = {{0, 20000, 40}};
-  const std::pair<const char*, MidiSpec> cases[] = {{"format 0", plain},
+  const std::pair<const char*, MidiFixture> cases[] = {{"format 0", plain},
                                                     {"format 1, tempo changes, SysEx", changes},
                                                     {"tempo track ends last", tempoTrackLast},
                                                     {"format 0 with tempo changes", format0Changes},

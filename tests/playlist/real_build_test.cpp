@@ -77,7 +77,7 @@ class RealBuildTest : public ::testing::Test {
 
 TEST_F(RealBuildTest, AGeneratedFolderBuildsPlaysAndIsCachedForTheNextBuild) {
   ASSERT_TRUE(WriteWav(folder + "a tone.WAV", 2500, 22050, 1));
-  MidiSpec spec;
+  MidiFixture spec;
   spec.notes = {{0, 960}};  // two quarters at 120 bpm
   ASSERT_TRUE(WriteRmi(folder + "c song.rmi", spec));
   const bool mp3 = HaveLame() && MakeMp3(folder + "d tone.mp3", 1500);

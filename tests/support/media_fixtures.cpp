@@ -97,7 +97,7 @@ uint32_t LastTick(const std::vector<Event>& events) {
   return t;
 }
 
-void NoteEvents(const MidiSpec& spec, int channel, std::vector<Event>& out) {
+void NoteEvents(const MidiFixture& spec, int channel, std::vector<Event>& out) {
   bool used = false;
   for (const MidiNote& n : spec.notes) {
     if (channel >= 0 && n.channel != channel) continue;
@@ -169,7 +169,7 @@ bool WriteWav(const std::string& path, int ms, int sampleRate, int channels, int
   return WriteBytes(path, s);
 }
 
-std::string MidiBytes(const MidiSpec& spec) {
+std::string MidiBytes(const MidiFixture& spec) {
   std::vector<Event> tempo;
   for (const MidiTempo& t : spec.tempos) tempo.push_back(Tempo(t.tick, t.usPerQuarter));
   if (spec.sysex)
@@ -204,11 +204,11 @@ std::string MidiBytes(const MidiSpec& spec) {
   return s;
 }
 
-bool WriteMidi(const std::string& path, const MidiSpec& spec) {
+bool WriteMidi(const std::string& path, const MidiFixture& spec) {
   return WriteBytes(path, MidiBytes(spec));
 }
 
-bool WriteRmi(const std::string& path, const MidiSpec& spec) {
+bool WriteRmi(const std::string& path, const MidiFixture& spec) {
   const std::string smf = MidiBytes(spec);
   std::string s = "RIFF";
   const uint32_t dataChunk = 8 + uint32_t(smf.size()) + (smf.size() & 1);
@@ -220,7 +220,7 @@ bool WriteRmi(const std::string& path, const MidiSpec& spec) {
   return WriteBytes(path, s);
 }
 
-double MidiTickToMs(const MidiSpec& spec, uint32_t tick) {
+double MidiTickToMs(const MidiFixture& spec, uint32_t tick) {
   std::vector<MidiTempo> map = spec.tempos;
   std::stable_sort(map.begin(), map.end(),
                    [](const MidiTempo& a, const MidiTempo& b) { return a.tick < b.tick; });
@@ -237,7 +237,7 @@ double MidiTickToMs(const MidiSpec& spec, uint32_t tick) {
   return us / 1000.0;
 }
 
-double MidiLengthMs(const MidiSpec& spec) {
+double MidiLengthMs(const MidiFixture& spec) {
   uint32_t lastTempo = 0;
   for (const MidiTempo& t : spec.tempos) lastTempo = std::max(lastTempo, t.tick);
   uint32_t lastNote = 0;

@@ -37,7 +37,7 @@ struct MidiNote {
   uint8_t velocity = 100;
 };
 
-struct MidiSpec {
+struct MidiFixture {
   int format = 1;                 // 0: one track; 1: tempo track + one track per channel
   uint16_t division = 480;        // ticks per quarter note (raw header value)
   std::vector<MidiTempo> tempos;  // none: the default 120 bpm
@@ -50,15 +50,15 @@ struct MidiSpec {
   uint8_t program = 0;         // GM program set on every used channel
 };
 
-bool WriteMidi(const std::string& path, const MidiSpec& spec);
+bool WriteMidi(const std::string& path, const MidiFixture& spec);
 // The SMF bytes WriteMidi writes.
-std::string MidiBytes(const MidiSpec& spec);
+std::string MidiBytes(const MidiFixture& spec);
 // Length in milliseconds up to the latest End of Track, from the tempo map.
-double MidiLengthMs(const MidiSpec& spec);
+double MidiLengthMs(const MidiFixture& spec);
 // Milliseconds from the start to tick under the fixture's tempo map.
-double MidiTickToMs(const MidiSpec& spec, uint32_t tick);
+double MidiTickToMs(const MidiFixture& spec, uint32_t tick);
 
-bool WriteRmi(const std::string& path, const MidiSpec& spec);
+bool WriteRmi(const std::string& path, const MidiFixture& spec);
 
 // Encodes a WriteWav tone of ms milliseconds with `lame --quiet <lameArgs...>`.
 // Examples: {"-b","128"} CBR with a Xing/LAME tag; {"-V","4"} VBR;
