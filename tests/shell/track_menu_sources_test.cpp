@@ -52,29 +52,14 @@ class WindowBuildTest : public ::testing::Test {
   PlayerState& st() { return form->state(); }
   std::vector<std::string> Tracks() { return st().TrackList.Items(); }
 
-  void Set(const std::string& key, int32_t value) {
-    IniStore(app.file("Ondrel.ini")).WriteIniInteger("OndrelTG", key, value);
-  }
-  void SetText(const std::string& key, const std::string& value) {
-    IniStore(app.file("Ondrel.ini")).WriteIniString("OndrelTG", key, value);
-  }
+  void Set(const std::string& key, int32_t value) { app.setting(key, value); }
+  void SetText(const std::string& key, const std::string& value) { app.setting(key, value); }
   // Creates files (content "x") in app/sub and returns that folder.
   std::string MakeFolder(const std::vector<std::string>& names, const std::string& sub = "Music/") {
-    app.write(sub + ".keep-folder", "");
-    DeleteFileAt(app.file(sub + ".keep-folder"));
-    for (const auto& n : names) app.write(sub + n, "x");
-    return app.file(sub);
+    return app.folder(sub, names);
   }
   // Names "t00.mid" .. of n tracks.
-  static std::vector<std::string> Numbered(int n) {
-    std::vector<std::string> names;
-    for (int i = 0; i < n; ++i) {
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "t%02d.mid", i);
-      names.push_back(buf);
-    }
-    return names;
-  }
+  static std::vector<std::string> Numbered(int n) { return NumberedTracks(n); }
 
   TempAppDir app;
   TrackDevice device;

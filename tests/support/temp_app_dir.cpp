@@ -1,10 +1,13 @@
 #include "support/temp_app_dir.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/ini_store.h"
 
 namespace tg::test {
 
@@ -47,6 +50,31 @@ std::string TempAppDir::read(const std::string& name) const {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+std::string TempAppDir::folder(const std::string& sub,
+                               const std::vector<std::string>& names) const {
+  std::filesystem::create_directories(path_ + sub);
+  for (const auto& n : names) write(sub + n, "x");
+  return path_ + sub;
+}
+
+void TempAppDir::setting(const std::string& key, int32_t value) const {
+  IniStore(file("Ondrel.ini")).WriteIniInteger("OndrelTG", key, value);
+}
+
+void TempAppDir::setting(const std::string& key, const std::string& value) const {
+  IniStore(file("Ondrel.ini")).WriteIniString("OndrelTG", key, value);
+}
+
+std::vector<std::string> NumberedTracks(int n) {
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "t%02d.mid", i);
+    names.push_back(buf);
+  }
+  return names;
 }
 
 }  // namespace tg::test
