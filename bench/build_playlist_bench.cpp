@@ -22,7 +22,6 @@
 
 #include "engine/engine.h"
 #include "engine/mci_commands.h"
-#include "shell/track_bar.h"
 #include "platform/file_system.h"
 #include "platform/ini_store.h"
 #include "platform/safe_save.h"
@@ -30,6 +29,7 @@
 #include "playlist/play_list_builder.h"
 #include "playlist/play_time_cache.h"
 #include "shell/form1.h"
+#include "shell/track_bar.h"
 
 namespace {
 

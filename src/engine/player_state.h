@@ -57,7 +57,6 @@ struct PlayerState {
   int32_t NextBusy = 0;
   int32_t PrevBusy = 0;
   bool AutoStarting = false;  // StartCurrentTrack is running the play command
-
 };
 
 }  // namespace tg

@@ -30,8 +30,7 @@ void Engine::PlayBtnClick() {
       ProcessMessages();
       view.UpdateControls([](ControlState& c) { c.Timer1 = true; });
       view.SetList1Ticked(state.CurrentIndex);
-      if (state.RandomMode == 0 && hooks.UpdateHistoryEntry && !hooks.UpdateHistoryEntry())
-        return;
+      if (state.RandomMode == 0 && hooks.UpdateHistoryEntry && !hooks.UpdateHistoryEntry()) return;
       break;
     case Paused:
       if (PlayFrom(port_, state, position) != 0) return;

@@ -9,8 +9,8 @@ class ViewObserver {
  public:
   virtual ~ViewObserver() = default;
 
-  virtual void ControlsChanged() {}      // enabled / checked states, Space key, Timer1
-  virtual void TrackBarChanged() {}      // TrackBar1's maximum or position
+  virtual void ControlsChanged() {}  // enabled / checked states, Space key, Timer1
+  virtual void TrackBarChanged() {}  // TrackBar1's maximum or position
   virtual void TimeLabelChanged() {}
   virtual void StatusTextChanged() {}
   virtual void CaptionChanged() {}           // the window caption

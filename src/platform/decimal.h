@@ -14,8 +14,8 @@ std::optional<int64_t> ParseDecimal(std::string_view text, int64_t min, int64_t 
 
 // A decimal whole number that fits in 32 bits ("0", "-1", "+12").
 inline std::optional<int32_t> ParseDecimalInteger(std::string_view text) {
-  const auto v = ParseDecimal(text, std::numeric_limits<int32_t>::min(),
-                              std::numeric_limits<int32_t>::max());
+  const auto v =
+      ParseDecimal(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
   if (!v) return std::nullopt;
   return static_cast<int32_t>(*v);
 }

@@ -95,8 +95,7 @@ bool SafeSave(const std::string& path, std::string_view data, std::string* error
   return true;
 }
 
-int RemoveSaveLeftovers(const std::string& folder,
-                        std::initializer_list<std::string_view> names) {
+int RemoveSaveLeftovers(const std::string& folder, std::initializer_list<std::string_view> names) {
   std::vector<DirEntry> entries;
   if (!ListFolder(folder, entries)) return 0;
   int removed = 0;

@@ -2,9 +2,9 @@
 
 #include "platform/ini_store.h"
 #include "platform/safe_save.h"
-#include "settings/cache_folder.h"
 #include "playlist/play_time_cache.h"
 #include "playlist/title_reader.h"
+#include "settings/cache_folder.h"
 
 namespace tg {
 
@@ -73,7 +73,8 @@ void Player::PrepareFolders() {
   PrepareCacheFolder(st.AppDir, st.CacheDir);
   // Temporary files of saves that a crash or a kill interrupted.
   RemoveSaveLeftovers(st.AppDir, {keys::kSettingsFileName});
-  RemoveSaveLeftovers(st.CacheDir, {kHistoryFileName, kCacheNameFile, kCacheDateFile, kCacheTimeFile});
+  RemoveSaveLeftovers(st.CacheDir,
+                      {kHistoryFileName, kCacheNameFile, kCacheDateFile, kCacheTimeFile});
   history.LoadHistoryAtStart();
 }
 

@@ -12,7 +12,6 @@ namespace tg {
 
 namespace {
 
-
 // Whether text is exactly its lines, each ended by CR LF (what saving the
 // lines writes): any other line end or a NUL makes the sizes differ.
 bool IsSavedForm(std::string_view text, const std::vector<std::string_view>& lines) {

@@ -30,7 +30,8 @@ SettingsForm FillSettingsForm(Player& player, bool statusBarVisible) {
   const PlayerState& st = player.state();
   IniStore ini(player.engine.SettingsPath());
   SettingsForm form;
-  form.ComboBox1 = Decimal(ini.ReadIniInteger(keys::kSection, keys::kHistoryMax, kDefaultHistoryMax));
+  form.ComboBox1 =
+      Decimal(ini.ReadIniInteger(keys::kSection, keys::kHistoryMax, kDefaultHistoryMax));
 
   const std::string listBreak = ini.ReadIniString(keys::kSection, keys::kListBreak, "None");
   const int32_t listBreakLine = ini.ReadIniInteger(keys::kSection, keys::kListBreakLine, -1);
@@ -57,9 +58,9 @@ SettingsForm FillSettingsForm(Player& player, bool statusBarVisible) {
 void CheckBox2Click(Player& player, SettingsForm& form) {
   form.ComboBox2Enabled = form.CheckBox2;
   if (!form.CheckBox2) return;
-  form.ComboBox2 = Decimal(IniStore(player.engine.SettingsPath())
-                               .ReadIniInteger(keys::kSection, keys::kListBreakLine,
-                                               kDefaultTrackCount));
+  form.ComboBox2 =
+      Decimal(IniStore(player.engine.SettingsPath())
+                  .ReadIniInteger(keys::kSection, keys::kListBreakLine, kDefaultTrackCount));
 }
 
 bool ComboBoxChange(QString& text) {

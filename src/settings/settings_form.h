@@ -14,18 +14,18 @@ class Player;
 
 // The controls of the settings dialog that hold a value.
 struct SettingsForm {
-  bool CheckBox5 = false;    // use the play-time cache (UseTimeCache)
-  QString ComboBox1;         // history entries kept (HistoryMax)
-  bool CheckBox2 = false;    // split the track menu (ListBreak)
-  QString ComboBox2;         // tracks per column (ListBreakLine)
+  bool CheckBox5 = false;  // use the play-time cache (UseTimeCache)
+  QString ComboBox1;       // history entries kept (HistoryMax)
+  bool CheckBox2 = false;  // split the track menu (ListBreak)
+  QString ComboBox2;       // tracks per column (ListBreakLine)
   bool ComboBox2Enabled = false;
-  bool CheckBox1 = false;    // AutoPlay
-  bool CheckBox3 = false;    // MoveHistory
-  bool CheckBox4 = false;    // TitleStyle
-  bool CheckBox6 = false;    // AfterTimeRead
-  bool CheckBox8 = false;    // FolderDisplayType
-  bool CheckBox7 = false;    // the status bar shows (StatusBarOnOff)
-  bool CheckBox9 = false;    // flat buttons (ButtonStyle)
+  bool CheckBox1 = false;  // AutoPlay
+  bool CheckBox3 = false;  // MoveHistory
+  bool CheckBox4 = false;  // TitleStyle
+  bool CheckBox6 = false;  // AfterTimeRead
+  bool CheckBox8 = false;  // FolderDisplayType
+  bool CheckBox7 = false;  // the status bar shows (StatusBarOnOff)
+  bool CheckBox9 = false;  // flat buttons (ButtonStyle)
   bool operator==(const SettingsForm&) const = default;
 };
 

@@ -22,8 +22,8 @@ void SetUpFixedDialog(QDialog* dialog, const char* objectName, const char* capti
 }
 
 void CentreOnScreen(QDialog* dialog) {
-  QScreen* screen = dialog->parentWidget() ? dialog->parentWidget()->screen()
-                                           : QGuiApplication::primaryScreen();
+  QScreen* screen =
+      dialog->parentWidget() ? dialog->parentWidget()->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect area = screen->geometry();
   dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));

@@ -16,13 +16,16 @@ void TForm1::E1Click() {
   bar.playBtnHeight = PlayBtn->height();
   bar.statusBarHeight = StatusBar1->height();
   {
-    TForm2 dialog(player_, bar, [this](bool visible, int clientHeight) {
-      StatusBar1->setVisible(visible);
-      // The window's smallest size follows the bar before it is resized.
-      if (QLayout* frame = layout()) frame->activate();
-      // The client area lies below the menu bar.
-      resize(width(), MainMenu1->sizeHint().height() + clientHeight);
-    }, this);
+    TForm2 dialog(
+        player_, bar,
+        [this](bool visible, int clientHeight) {
+          StatusBar1->setVisible(visible);
+          // The window's smallest size follows the bar before it is resized.
+          if (QLayout* frame = layout()) frame->activate();
+          // The client area lies below the menu bar.
+          resize(width(), MainMenu1->sizeHint().height() + clientHeight);
+        },
+        this);
     dialog.exec();
   }
   engine().RunCommand([this] { tg::AfterSettingsClosed(player_); });

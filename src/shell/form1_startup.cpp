@@ -6,8 +6,8 @@
 
 #include "platform/ini_store.h"
 #include "settings/startup_settings.h"
-#include "shell/status_line.h"
 #include "shell/form1.h"
+#include "shell/status_line.h"
 
 namespace {
 

@@ -65,28 +65,28 @@ TForm2::TForm2(tg::Player& player, const tg::StatusBarLayout& layout,
   CheckBox5 = AddCheckBox(this, "CheckBox5", "演奏時間キャッシュを利用する", 16, 8, 257);
   Button1 = AddButton(this, "Button1", "キャッシュ初期化", 280, 8, 105, 21);
   Label1 = AddLabel(this, "Label1", "ヒストリー保存最大件数", 16, 32, 121);
-  ComboBox1 = AddComboBox(this, "ComboBox1", 216, 32,
-                          {tg::kHistoryMaxItems[0], tg::kHistoryMaxItems[1],
-                           tg::kHistoryMaxItems[2], tg::kHistoryMaxItems[3],
-                           tg::kHistoryMaxItems[4]});
+  ComboBox1 =
+      AddComboBox(this, "ComboBox1", 216, 32,
+                  {tg::kHistoryMaxItems[0], tg::kHistoryMaxItems[1], tg::kHistoryMaxItems[2],
+                   tg::kHistoryMaxItems[3], tg::kHistoryMaxItems[4]});
   Button3 = AddButton(this, "Button3", "編集", 280, 32, 51, 21);
   Button2 = AddButton(this, "Button2", "初期化", 336, 32, 49, 21);
   CheckBox2 = AddCheckBox(this, "CheckBox2", "曲数が多い場合はメニューを折り返す", 16, 56, 209);
   Label2 = AddLabel(this, "Label2", "曲数", 296, 60, 24);
-  ComboBox2 = AddComboBox(this, "ComboBox2", 328, 56,
-                          {tg::kListBreakLineItems[0], tg::kListBreakLineItems[1],
-                           tg::kListBreakLineItems[2], tg::kListBreakLineItems[3],
-                           tg::kListBreakLineItems[4]});
-  CheckBox1 = AddCheckBox(this, "CheckBox1",
-                          "演奏ファイル未指定時、起動と同時に前回のファイルを演奏する", 16, 80, 361);
+  ComboBox2 = AddComboBox(
+      this, "ComboBox2", 328, 56,
+      {tg::kListBreakLineItems[0], tg::kListBreakLineItems[1], tg::kListBreakLineItems[2],
+       tg::kListBreakLineItems[3], tg::kListBreakLineItems[4]});
+  CheckBox1 = AddCheckBox(
+      this, "CheckBox1", "演奏ファイル未指定時、起動と同時に前回のファイルを演奏する", 16, 80, 361);
   CheckBox3 = AddCheckBox(this, "CheckBox3",
                           "リスト演奏後、次のヒストリーを演奏する （次リスト先頭曲より演奏）", 16,
                           104, 361);
-  CheckBox4 = AddCheckBox(this, "CheckBox4", "タイトルバーに曲のタイトルデータを表示する", 16,
-                          128, 361);
+  CheckBox4 =
+      AddCheckBox(this, "CheckBox4", "タイトルバーに曲のタイトルデータを表示する", 16, 128, 361);
   CheckBox6 = AddCheckBox(this, "CheckBox6", "演奏時間の取得は演奏開始時に行なう", 16, 152, 361);
-  CheckBox8 = AddCheckBox(this, "CheckBox8", "演奏時ステータスバーにフルパスを表示する", 16, 176,
-                          377);
+  CheckBox8 =
+      AddCheckBox(this, "CheckBox8", "演奏時ステータスバーにフルパスを表示する", 16, 176, 377);
   CheckBox7 = AddCheckBox(this, "CheckBox7", "ステータスバーを表示する", 16, 200, 369);
   CheckBox9 = AddCheckBox(this, "CheckBox9", "ボタンをフラットにする", 16, 224, 377);
   BitBtn1 = AddButton(this, "BitBtn1", "OK", 200, 248, 91, 25);

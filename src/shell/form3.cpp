@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include <QKeyEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>

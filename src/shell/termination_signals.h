@@ -12,8 +12,7 @@ namespace tg {
 class TerminationSignals : public QObject {
  public:
   // One instance per process, made after the application object.
-  explicit TerminationSignals(std::function<void(int signal)> onSignal,
-                              QObject* parent = nullptr);
+  explicit TerminationSignals(std::function<void(int signal)> onSignal, QObject* parent = nullptr);
   ~TerminationSignals() override;
 
  private:

@@ -36,8 +36,7 @@ QString PlainMenuText(const QString& text) {
   return caption;
 }
 
-ViewBinder::ViewBinder(PlayerView& view, TForm1& form)
-    : QObject(&form), view_(view), form_(form) {
+ViewBinder::ViewBinder(PlayerView& view, TForm1& form) : QObject(&form), view_(view), form_(form) {
   menuView_ = new TrackMenuView(form_.List1);
   NewList1Group();
   view_.SetObserver(this);
@@ -170,7 +169,8 @@ void ViewBinder::List1ItemAdded(int index) {
 }
 
 void ViewBinder::List1CaptionChanged(int index) {
-  if (QAction* item = List1Action(index)) item->setText(PlainMenuText(view_.List1()[index].caption));
+  if (QAction* item = List1Action(index))
+    item->setText(PlainMenuText(view_.List1()[index].caption));
 }
 
 void ViewBinder::List1TickChanged() {

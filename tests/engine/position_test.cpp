@@ -1,6 +1,6 @@
 // The one-second tick, the end of a track, and seeking.
-#include <climits>
 #include <QtCore/qnamespace.h>
+#include <climits>
 
 #include "player_fixture.h"
 

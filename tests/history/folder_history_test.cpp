@@ -154,7 +154,8 @@ TEST_F(HistoryTest, HistoryMaxZeroOrBelowTurnsTheHistoryOff) {
     Run(&Engine::NextBtnClick);
     EXPECT_TRUE(errors().empty());
     EXPECT_EQ(st().PlayState, tg::Playing);
-    EXPECT_EQ(view().StatusText(), QString::fromStdString("F" + std::to_string(-max) + "を再生中 (2/2)"));
+    EXPECT_EQ(view().StatusText(),
+              QString::fromStdString("F" + std::to_string(-max) + "を再生中 (2/2)"));
 
     // An old file is left as it is.
     WriteHistory({"/a/1.mid", "/b/1.mid"});
@@ -354,9 +355,9 @@ TEST_F(HistoryTest, StartUpLoadsTheHistoryFileIntoTheMenu) {
   EXPECT_EQ(st().HistoryList.Items(), entries);
   // One item per entry, empty ones included; a "&" is kept as it is (the
   // window's menu makes it show as itself).
-  EXPECT_EQ(view().History1(), (std::vector<QString>{QStringLiteral("/a/1.mid"), QString(),
-                                                     QStringLiteral("/c/R&B/x.mid"),
-                                                     QStringLiteral("/d/")}));
+  EXPECT_EQ(view().History1(),
+            (std::vector<QString>{QStringLiteral("/a/1.mid"), QString(),
+                                  QStringLiteral("/c/R&B/x.mid"), QStringLiteral("/d/")}));
 
   // Line ends of every kind, and the text ends at a NUL.
   app.write("Cache/TGHistory.dat",

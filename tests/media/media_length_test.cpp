@@ -66,11 +66,12 @@ TEST(MediaLength, Midi) {
   fineDivision.division = 960;
   fineDivision.tempos = {{0, 500001}, {1, 499999}, {12345, 333333}};
   fineDivision.notes = {{0, 20000, 40}};
-  const std::pair<const char*, MidiFixture> cases[] = {{"format 0", plain},
-                                                    {"format 1, tempo changes, SysEx", changes},
-                                                    {"tempo track ends last", tempoTrackLast},
-                                                    {"format 0 with tempo changes", format0Changes},
-                                                    {"division 960", fineDivision}};
+  const std::pair<const char*, MidiFixture> cases[] = {
+      {"format 0", plain},
+      {"format 1, tempo changes, SysEx", changes},
+      {"tempo track ends last", tempoTrackLast},
+      {"format 0 with tempo changes", format0Changes},
+      {"division 960", fineDivision}};
   for (const auto& [what, spec] : cases) {
     SCOPED_TRACE(what);
     ASSERT_TRUE(WriteMidi(dir.file("a.mid"), spec));

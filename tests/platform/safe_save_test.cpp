@@ -130,16 +130,16 @@ TEST(SafeSave, AKilledSaverLeavesTheOldFileOrTheNewOneWhole) {
 
 TEST(SafeSave, OnlyLeftoversOfTheNamedFilesAreRemoved) {
   test::TempAppDir dir;
-  for (const char* name : {".TGName.dat.a1B2c3", ".TGTime.dat.zzzzzz", ".TGName.dat.short",
-                           ".TGName.dat.toolong1", "TGName.dat.a1B2c3", ".other.dat.a1B2c3",
-                           "TGName.dat", ".TGName.dat"})
+  for (const char* name :
+       {".TGName.dat.a1B2c3", ".TGTime.dat.zzzzzz", ".TGName.dat.short", ".TGName.dat.toolong1",
+        "TGName.dat.a1B2c3", ".other.dat.a1B2c3", "TGName.dat", ".TGName.dat"})
     dir.write(name, "x");
   dir.write(".TGDate.dat.folder/inside", "x");  // a folder is left alone
   EXPECT_EQ(RemoveSaveLeftovers(dir.path(), {"TGName.dat", "TGTime.dat", "TGDate.dat"}), 2);
   EXPECT_EQ(Names(dir.path()),
             (std::vector<std::string>{".TGDate.dat.folder", ".TGName.dat", ".TGName.dat.short",
-                                      ".TGName.dat.toolong1", ".other.dat.a1B2c3",
-                                      "TGName.dat", "TGName.dat.a1B2c3"}));
+                                      ".TGName.dat.toolong1", ".other.dat.a1B2c3", "TGName.dat",
+                                      "TGName.dat.a1B2c3"}));
   EXPECT_EQ(RemoveSaveLeftovers(dir.file("missing/"), {"TGName.dat"}), 0);
 }
 

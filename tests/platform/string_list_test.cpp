@@ -70,7 +70,7 @@ TEST(StringList, NamesInAShiftJisFolderSortByTheirOwnText) {
   // sort as the names they show ("あ" < "い" < "う").
   const std::string dir = "/m/\x8b\xc8/";
   const std::string a = dir + "\xe3\x81\x82.mid";  // あ in UTF-8
-  const std::string i = dir + "\x82\xa2.mid";       // い in Shift-JIS
+  const std::string i = dir + "\x82\xa2.mid";      // い in Shift-JIS
   const std::string u = dir + "\xe3\x81\x86.mid";  // う in UTF-8
   EXPECT_EQ(SortedOf({u, i, a}).Items(), (Lines{a, i, u}));
   StringList batch;

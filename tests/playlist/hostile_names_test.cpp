@@ -42,8 +42,7 @@ TEST_F(HostileNamesTest, TracksWithLineBreaksPlayButAreNotCached) {
   const Names tracks = Tracks();
   const auto broken = std::find(tracks.begin(), tracks.end(), folder + "b\nc.mid");
   ASSERT_NE(broken, tracks.end());
-  engine().RunCommand(
-      [&] { engine().PlayFile1Click(static_cast<int>(broken - tracks.begin())); });
+  engine().RunCommand([&] { engine().PlayFile1Click(static_cast<int>(broken - tracks.begin())); });
   EXPECT_EQ(st().PlayState, tg::Playing);
   EXPECT_EQ(errors(), Names{});
   EXPECT_EQ(app.read("Cache/TGHistory.dat"), folder + "a.mid\r\n");

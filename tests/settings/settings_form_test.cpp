@@ -47,15 +47,16 @@ class SettingsFormTest : public PlayerTest {
 
 TEST_F(SettingsFormTest, ReadCountTakesSignedDecimalsOnly) {
   const std::pair<const char*, int32_t> cases[] = {
-      {"20", 20}, {"+7", 7},      {"-3", -3}, {"0", 0}, {"", -1}, {"a", -1}, {"2a", -1},
-      {" 5", -1}, {"0x10", -1}, {"-", -1},  {"99999999999", -1}, {"２０", -1}};
+      {"20", 20},   {"+7", 7}, {"-3", -3},          {"0", 0},
+      {"", -1},     {"a", -1}, {"2a", -1},          {" 5", -1},
+      {"0x10", -1}, {"-", -1}, {"99999999999", -1}, {"２０", -1}};
   for (const auto& [text, value] : cases)
     EXPECT_EQ(ReadCount(QString::fromUtf8(text)), value) << text;
 }
 
 TEST_F(SettingsFormTest, ComboBoxesEmptyAnythingButACount) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"20", "20"}, {"2a", ""}, {"-", ""}, {"-5", ""}, {"", ""}, {"+4", "+4"}};
+  const std::pair<const char*, const char*> cases[] = {{"20", "20"}, {"2a", ""}, {"-", ""},
+                                                       {"-5", ""},   {"", ""},   {"+4", "+4"}};
   for (const auto& [typed, shown] : cases) {
     QString text = QString::fromUtf8(typed);
     ComboBoxChange(text);
@@ -197,8 +198,8 @@ TEST_F(SettingsFormTest, HistoryMaxCutsOrClearsTheHistory) {
     bool rewritten;
   };
   const Case cases[] = {
-      {15, "20", "10", 10, true},  // the 10 newest stay
-      {5, "20", "10", 5, true},    // rewritten although nothing went
+      {15, "20", "10", 10, true},   // the 10 newest stay
+      {5, "20", "10", 5, true},     // rewritten although nothing went
       {15, "20", "40", 15, false},  // raising changes nothing else
       {15, "20", "20", 15, false},
       {15, "20", "0", -1, true},  // 0 deletes the file and empties the menu
@@ -317,7 +318,7 @@ TEST_F(SettingsFormTest, ClearingButtonsSayWhatTheyDid) {
   ClearCacheButton(*player);
   ClearHistoryButton(*player);
   EXPECT_EQ(prompts.information, (std::vector<std::string>{kCacheCleared, kHistoryCleared,
-                                                            kCacheCleared, kHistoryCleared}));
+                                                           kCacheCleared, kHistoryCleared}));
   EXPECT_TRUE(errors().empty());
 }
 

@@ -58,8 +58,8 @@ TEST_F(HistoryMenuTest, StartUpFillsTheMenuFromTheHistoryFile) {
   EXPECT_TRUE(form->History1->actions().isEmpty());
 
   // "音楽" in Shift-JIS, not valid UTF-8.
-  app.write("Cache/TGHistory.dat", JoinTextLines({"/a/1.mid", "", "/c/R&B/x.mid", "/d/",
-                                                  "/\x89\xB9\x8A\x79/2.mid"}));
+  app.write("Cache/TGHistory.dat",
+            JoinTextLines({"/a/1.mid", "", "/c/R&B/x.mid", "/d/", "/\x89\xB9\x8A\x79/2.mid"}));
   Start();
   EXPECT_EQ(Menu(), (std::vector<std::string>{
                         "HistoryPlay0|0|/a/1.mid",

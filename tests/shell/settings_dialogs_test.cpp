@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -51,7 +51,8 @@ class DialogTest : public ::testing::Test {
   TForm2* OpenSettings() {
     StatusBarLayout layout;
     layout.visible = !form.StatusBar1->isHidden();
-    auto* dialog = new TForm2(form.player(), layout, [](bool, int) {}, &form);
+    auto* dialog = new TForm2(
+        form.player(), layout, [](bool, int) {}, &form);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
     QApplication::setActiveWindow(dialog);
@@ -65,7 +66,8 @@ class DialogTest : public ::testing::Test {
 };
 
 TEST_F(DialogTest, SettingsDialogControls) {
-  TForm2 dialog(form.player(), StatusBarLayout{}, [](bool, int) {}, &form);
+  TForm2 dialog(
+      form.player(), StatusBarLayout{}, [](bool, int) {}, &form);
   EXPECT_EQ(dialog.windowTitle(), "設定 - Ondrel Tonegrove");
   EXPECT_EQ(dialog.size(), QSize(396, 279));
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
@@ -90,9 +92,11 @@ TEST_F(DialogTest, SettingsDialogControls) {
       {dialog.CheckBox2, {16, 56, 209, 17}, "曲数が多い場合はメニューを折り返す"},
       {dialog.Label2, {296, 60, 24, 12}, "曲数"},
       {dialog.ComboBox2, {328, 56, 57, 20}, nullptr},
-      {dialog.CheckBox1, {16, 80, 361, 17},
+      {dialog.CheckBox1,
+       {16, 80, 361, 17},
        "演奏ファイル未指定時、起動と同時に前回のファイルを演奏する"},
-      {dialog.CheckBox3, {16, 104, 361, 17},
+      {dialog.CheckBox3,
+       {16, 104, 361, 17},
        "リスト演奏後、次のヒストリーを演奏する （次リスト先頭曲より演奏）"},
       {dialog.CheckBox4, {16, 128, 361, 17}, "タイトルバーに曲のタイトルデータを表示する"},
       {dialog.CheckBox6, {16, 152, 361, 17}, "演奏時間の取得は演奏開始時に行なう"},
@@ -126,10 +130,9 @@ TEST_F(DialogTest, SettingsDialogControls) {
 
 TEST_F(DialogTest, SettingsDialogTabOrderAndKeys) {
   TForm2* dialog = OpenSettings();
-  QWidget* expected[] = {dialog->BitBtn1,   dialog->BitBtn2,   dialog->CheckBox5,
-                         dialog->Button1,   dialog->ComboBox1, dialog->Button3,
-                         dialog->Button2,   dialog->CheckBox2, dialog->CheckBox1,
-                         dialog->CheckBox3, dialog->CheckBox4, dialog->CheckBox6,
+  QWidget* expected[] = {dialog->BitBtn1,   dialog->BitBtn2,   dialog->CheckBox5, dialog->Button1,
+                         dialog->ComboBox1, dialog->Button3,   dialog->Button2,   dialog->CheckBox2,
+                         dialog->CheckBox1, dialog->CheckBox3, dialog->CheckBox4, dialog->CheckBox6,
                          dialog->CheckBox7, dialog->CheckBox8, dialog->CheckBox9};
   // ComboBox2 is disabled here, so Tab passes it by.
   EXPECT_TRUE(dialog->BitBtn1->hasFocus());

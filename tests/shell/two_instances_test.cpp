@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 
 #include <filesystem>
 #include <functional>
@@ -125,8 +125,7 @@ TEST_F(TwoInstancesTest, AParameterNamedLikeAQtOptionIsAFolder) {
   std::filesystem::copy(TG_SOURCE_DIR "/demo/04 Chime.wav", cwd + "-style/chime.wav");
   Start({QStringLiteral("-style")}, cwd);
   EXPECT_TRUE(WaitFor(
-      [&] { return app.read("Ondrel.ini").find("-style/chime.wav") != std::string::npos; },
-      15000))
+      [&] { return app.read("Ondrel.ini").find("-style/chime.wav") != std::string::npos; }, 15000))
       << "the folder was not opened";
 }
 

@@ -32,7 +32,9 @@ void PrintTo(const ControlState& c, std::ostream* out) {
   flag("M1", c.M1);
   flag("Timer1", c.Timer1);
   *out << "Space:"
-       << (c.Space == SpaceKey::Both ? "Both" : c.Space == SpaceKey::PlayMenu ? "PlayMenu" : "PauseMenu")
+       << (c.Space == SpaceKey::Both       ? "Both"
+           : c.Space == SpaceKey::PlayMenu ? "PlayMenu"
+                                           : "PauseMenu")
        << " }";
 }
 

@@ -34,8 +34,8 @@ int32_t FakeMediaPort::Send(const std::string& command, char* reply, unsigned re
 }
 
 int32_t FakeMediaPort::StrictResult(const std::string& command) {
-  constexpr int32_t kNotOpen = 263;      // the alias names no open device
-  constexpr int32_t kAliasInUse = 289;   // a second open of the alias
+  constexpr int32_t kNotOpen = 263;     // the alias names no open device
+  constexpr int32_t kAliasInUse = 289;  // a second open of the alias
   if (command.rfind("open ", 0) == 0) {
     if (aliasOpen_) return kAliasInUse;
     aliasOpen_ = true;

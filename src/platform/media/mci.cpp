@@ -3,9 +3,9 @@
 #include "platform/media/mci.h"
 
 #include <algorithm>
-#include <limits>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
