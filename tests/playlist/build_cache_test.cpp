@@ -90,6 +90,16 @@ TEST_F(BuildCacheTest, UsableEntriesSpareTheDevice) {
   EXPECT_EQ(app.read("Cache/TGTime.dat"), before);
 }
 
+TEST_F(BuildCacheTest, ASignedTimeIsALength) {
+  // The look-up takes "+1000" as a number; the build must too.
+  WriteCache(paths, Stamps(), {"+1000", "2000", "3000"});
+  Load(folder, "");
+  EXPECT_EQ(errors(), Names{});
+  EXPECT_EQ(device.Opens(0, commandsAtHistory), 0);
+  EXPECT_EQ(Captions(), (Names{"a.mid　00:01", "b.mid　00:02", "c.mid　00:03"}));
+  EXPECT_EQ(st().PlayState, tg::Playing);
+}
+
 TEST_F(BuildCacheTest, AChangedStampAppendsAnEntryAtEveryBuild) {
   Names stamps = Stamps();
   stamps[1] = "12345";  // b.mid changed since it was cached
