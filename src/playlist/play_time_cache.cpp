@@ -13,11 +13,18 @@ namespace tg {
 namespace {
 
 // Whether text is exactly its lines, each ended by CR LF (what saving the
-// lines writes): any other line end or a NUL makes the sizes differ.
+// lines writes). The lines are views into text, so each must be followed by
+// CR LF and the last one end the text: a lone CR or LF, or bytes after a
+// NUL, fail.
 bool IsSavedForm(std::string_view text, const std::vector<std::string_view>& lines) {
-  size_t size = 2 * lines.size();
-  for (const std::string_view line : lines) size += line.size();
-  return size == text.size();
+  size_t at = 0;
+  for (const std::string_view line : lines) {
+    if (line.data() != text.data() + at) return false;
+    at += line.size();
+    if (text.substr(at, 2) != "\r\n") return false;
+    at += 2;
+  }
+  return at == text.size();
 }
 
 }  // namespace

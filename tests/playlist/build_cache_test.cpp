@@ -88,6 +88,14 @@ TEST_F(BuildCacheTest, UsableEntriesSpareTheDevice) {
   EXPECT_EQ(app.read("Cache/TGDate.dat"),
             stamps[0] + "\r\n" + stamps[1] + "\r\n" + stamps[2] + "\r\n");
   EXPECT_EQ(app.read("Cache/TGTime.dat"), before);
+
+  // A last line ended by LF and a NUL has the size of one ended by CR LF;
+  // it is rewritten all the same.
+  app.write("Cache/TGName.dat",
+            paths[0] + "\r\n" + paths[1] + "\r\n" + paths[2] + std::string("\n\0", 2));
+  Load(folder, "");
+  EXPECT_EQ(app.read("Cache/TGName.dat"),
+            paths[0] + "\r\n" + paths[1] + "\r\n" + paths[2] + "\r\n");
 }
 
 TEST_F(BuildCacheTest, ASignedTimeIsALength) {
