@@ -22,4 +22,5 @@ run_suite() {
 run_suite "$root/build-test"
 if [ "${1:-}" != "quick" ]; then
   run_suite "$root/build-asan" -DTG_SANITIZE=ON
+  "$root/fuzz/run.sh" 30
 fi
