@@ -20,28 +20,16 @@
 #include "platform/ini_store.h"
 #include "platform/write_error.h"
 
+#include "fuzz_support.h"
+
 namespace {
 
+using tg::fuzz::Check;
+using tg::fuzz::MakeTempFolder;
+using tg::fuzz::ReadFile;
+using tg::fuzz::WriteFile;
+
 std::string g_dir;  // with a trailing "/"
-
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "ini_fuzz: check failed: %s\n", what);
-  std::abort();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  Check(out.good(), "cannot write the temporary file");
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -71,7 +59,8 @@ std::vector<std::string> Lines(const std::string& text) {
     size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
     lines.push_back(text.substr(start, end - start));
-    if (end < text.size()) end += (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
+    if (end < text.size())
+      end += (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
     start = end;
   }
   return lines;
@@ -96,11 +85,13 @@ bool MayChange(const std::string& line, const std::map<std::string, int>& sectio
   const std::string t = Trim(line);
   if (t.size() >= 2 && t.front() == '[') {
     const size_t close = t.find(']');
-    if (close != std::string::npos) return sections.count(Lower(Trim(std::string_view(t).substr(1, close - 1)))) > 0;
+    if (close != std::string::npos)
+      return sections.count(Lower(Trim(std::string_view(t).substr(1, close - 1)))) > 0;
   }
   if (t.empty() || t.front() == ';' || t.front() == '[') return false;
   const size_t eq = line.find('=');
-  return eq != std::string::npos && keys.count(Lower(Trim(std::string_view(line).substr(0, eq)))) > 0;
+  return eq != std::string::npos &&
+         keys.count(Lower(Trim(std::string_view(line).substr(0, eq)))) > 0;
 }
 
 std::vector<std::string> Kept(const std::vector<std::string>& lines,
@@ -123,10 +114,8 @@ struct Written {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tg-ini-fuzz-XXXXXX";
-  Check(::mkdtemp(pattern.data()) != nullptr, "cannot make a temporary folder");
-  g_dir = pattern + "/";
+  tg::fuzz::g_target = "ini_fuzz";
+  g_dir = MakeTempFolder("ini-fuzz");
   std::atexit([] {
     ::unlink((g_dir + "Ondrel.ini").c_str());
     ::rmdir(g_dir.c_str());
@@ -166,7 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Other spellings of the same names find the same line.
     Check(ini.ReadIniString(Upper(w.section), Lower(w.key), "\x01") == w.value,
           "value does not read back");
-    if (w.integer) Check(ini.ReadIniInteger(w.section, w.key, 0) == w.number, "integer does not read back");
+    if (w.integer)
+      Check(ini.ReadIniInteger(w.section, w.key, 0) == w.number, "integer does not read back");
   }
   const std::string after = ReadFile(path);
   Check(Kept(Lines(after), sections, keys) == Kept(Lines(original), sections, keys),

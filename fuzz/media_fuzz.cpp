@@ -18,16 +18,17 @@
 #include "platform/decimal.h"
 #include "platform/media/mci.h"
 
+#include "fuzz_support.h"
+
 namespace {
+
+using tg::fuzz::Check;
+using tg::fuzz::MakeTempFolder;
+using tg::fuzz::ReadFile;
+using tg::fuzz::WriteFile;
 
 std::string g_dir;  // with a trailing "/"
 std::string g_path;
-
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "media_fuzz: check failed: %s\n", what);
-  std::abort();
-}
 
 struct Result {
   int32_t code;
@@ -51,31 +52,17 @@ int64_t Number(const Result& r, const char* what) {
   return *v;
 }
 
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  Check(fd >= 0, "cannot create the temporary file");
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    Check(n > 0, "cannot write the temporary file");
-    done += size_t(n);
-  }
-  ::close(fd);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  tg::fuzz::g_target = "media_fuzz";
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   // The small soundfont loads in a moment; the device looks for the large
   // one first.
   const char* small = "/usr/share/sounds/sf2/TimGM6mb.sf2";
   if (!std::getenv("ONDREL_SOUNDFONT") && ::access(small, R_OK) == 0)
     ::setenv("ONDREL_SOUNDFONT", small, 1);
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tg-media-fuzz-XXXXXX";
-  Check(::mkdtemp(pattern.data()) != nullptr, "cannot make a temporary folder");
-  g_dir = pattern + "/";
+  g_dir = MakeTempFolder("media-fuzz");
   g_path = g_dir + "input track";
   std::atexit([] {
     tg::mciCloseAll();
@@ -86,7 +73,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  WriteFile(g_path, data, size);
+  WriteFile(g_path, std::string_view(reinterpret_cast<const char*>(data), size));
   const Result open = Send("open \"" + g_path + "\" type MPEGVideo alias fz");
   if (open.code != 0) {
     Check(Send("status fz length").code != 0, "status of an alias that failed to open");

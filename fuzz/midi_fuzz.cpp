@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,13 +21,14 @@ using tg::media::MidiEvent;
 using tg::media::MidiEventReader;
 using tg::media::MidiSong;
 
+#include "fuzz_support.h"
+
 namespace {
 
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "midi_fuzz: check failed: %s\n", what);
-  std::abort();
-}
+using tg::fuzz::Check;
+using tg::fuzz::MakeTempFolder;
+using tg::fuzz::ReadFile;
+using tg::fuzz::WriteFile;
 
 uint32_t Be32(const unsigned char* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
@@ -267,6 +268,11 @@ void CheckRmid(const std::string& smf, uint8_t pad) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  tg::fuzz::g_target = "midi_fuzz";
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   tg::media::RmidData(bytes);  // any bytes as a RIFF file
@@ -286,7 +292,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::pair<uint64_t, MidiEvent>> expected;  // (tick, track) key
   for (size_t i = 0; i < tracks.size(); ++i) {
     endTick = std::max(endTick, tracks[i].endTick);
-    for (const MidiEvent& e : tracks[i].events) expected.emplace_back(uint64_t(e.tick) << 32 | i, e);
+    for (const MidiEvent& e : tracks[i].events)
+      expected.emplace_back(uint64_t(e.tick) << 32 | i, e);
   }
   std::stable_sort(expected.begin(), expected.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -19,34 +19,18 @@
 #include "platform/text_codec.h"
 #include "playlist/play_time_cache.h"
 
+#include "fuzz_support.h"
+
 namespace {
+
+using tg::fuzz::Check;
+using tg::fuzz::MakeTempFolder;
+using tg::fuzz::ReadFile;
+using tg::fuzz::WriteFile;
 
 std::string g_dir;  // with a trailing "/"
 
 int Sign(int v) { return (v > 0) - (v < 0); }
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "text_fuzz: check failed: %s\n", what);
-  std::abort();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteFile(const std::string& path, std::string_view text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  Check(out.good(), "cannot write a temporary file");
-}
 
 template <typename A, typename B>
 bool SameLines(const A& a, const B& b) {
@@ -136,7 +120,8 @@ void CheckPlayTimeCache(std::string_view text) {
   Check(cache.Save(dir), "cache not saved");
   tg::PlayTimeCache again;
   again.Load(dir);
-  Check(again.Count() == int(names.size()) + 1 && again.MatchesFiles(), "saved cache does not load");
+  Check(again.Count() == int(names.size()) + 1 && again.MatchesFiles(),
+        "saved cache does not load");
   Check(SameLines(again.Names(), cache.Names()) && SameLines(again.Dates(), cache.Dates()) &&
             SameLines(again.Times(), cache.Times()),
         "saved cache loads other lines");
@@ -149,10 +134,8 @@ void CheckPlayTimeCache(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tg-text-fuzz-XXXXXX";
-  Check(::mkdtemp(pattern.data()) != nullptr, "cannot make a temporary folder");
-  g_dir = pattern + "/";
+  tg::fuzz::g_target = "text_fuzz";
+  g_dir = MakeTempFolder("text-fuzz");
   Check(::mkdir((g_dir + "cache").c_str(), 0700) == 0, "cannot make the cache folder");
   std::atexit([] {
     for (const char* name : {tg::kCacheNameFile, tg::kCacheDateFile, tg::kCacheTimeFile})

@@ -16,31 +16,20 @@
 
 #include "playlist/title_reader.h"
 
+#include "fuzz_support.h"
+
 namespace {
+
+using tg::fuzz::Check;
+using tg::fuzz::MakeTempFolder;
+using tg::fuzz::ReadFile;
+using tg::fuzz::WriteFile;
 
 std::string g_dir;  // with a trailing "/"
 
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "title_fuzz: check failed: %s\n", what);
-  std::abort();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  Check(fd >= 0, "cannot create the temporary file");
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    Check(n > 0, "cannot write the temporary file");
-    done += size_t(n);
-  }
-  ::close(fd);
-}
-
 bool IsTrimmed(const std::string& s) {
-  return s.empty() || (static_cast<unsigned char>(s.front()) > 32 &&
-                       static_cast<unsigned char>(s.back()) > 32);
+  return s.empty() ||
+         (static_cast<unsigned char>(s.front()) > 32 && static_cast<unsigned char>(s.back()) > 32);
 }
 
 // The tag of 128 bytes is those bytes, field by field; anything not
@@ -52,8 +41,8 @@ void CheckTag(std::string_view block) {
   const bool ok = tg::ParseID3v1Tag(block, tag);
   Check(ok == (block.size() == 128 && block.substr(0, 3) == "TAG"), "tag marker");
   if (ok) {
-    const std::string whole = tag.header + tag.title + tag.artist + tag.album + tag.year +
-                              tag.comment + char(tag.genre);
+    const std::string whole =
+        tag.header + tag.title + tag.artist + tag.album + tag.year + tag.comment + char(tag.genre);
     Check(whole == block, "tag fields are not the block's bytes");
     Check(tag.title.size() == 30 && tag.year.size() == 4 && tag.comment.size() == 30,
           "tag field sizes");
@@ -74,13 +63,13 @@ const char* const kNames[][2] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tg-title-fuzz-XXXXXX";
-  Check(::mkdtemp(pattern.data()) != nullptr, "cannot make a temporary folder");
-  g_dir = pattern + "/";
+  tg::fuzz::g_target = "title_fuzz";
+  g_dir = MakeTempFolder("title-fuzz");
   // A missing file and another extension give the file name.
   Check(tg::TrackTitleOf(g_dir + "none.mid") == "none.mid", "missing file");
-  WriteFile(g_dir + "x.wav", std::string("\xFF\x03\x03" "abc", 6));
+  WriteFile(g_dir + "x.wav", std::string("\xFF\x03\x03"
+                                         "abc",
+                                         6));
   Check(tg::TrackTitleOf(g_dir + "x.wav") == "x.wav", "other extension");
   ::unlink((g_dir + "x.wav").c_str());
   std::atexit([] {
@@ -97,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   if (flags & 1) {
     const size_t boundary = flags & 2 ? 128 * 1024 : 64 * 1024;
-    const size_t wiggle = bytes.size() >= 2 ? (uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8) % 1200 : 0;
+    const size_t wiggle =
+        bytes.size() >= 2 ? (uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8) % 1200 : 0;
     const char filler = bytes.size() >= 3 ? bytes[2] : '\0';
     bytes.insert(0, boundary - 600 + wiggle, filler);
   }
@@ -125,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string title;
   if (all.size() >= 128) {
     tg::TID3Tag tag;
-    if (tg::ParseID3v1Tag(all.substr(all.size() - 128), tag)) title = tg::TrimControlBytes(tag.title);
+    if (tg::ParseID3v1Tag(all.substr(all.size() - 128), tag))
+      title = tg::TrimControlBytes(tag.title);
   }
   const std::string mp3Path = g_dir + names[1];
   WriteFile(mp3Path, bytes);
