@@ -30,11 +30,14 @@ int32_t FolderHistory::HistoryMax() const {
 
 void FolderHistory::LoadHistory() {
   StringList& list = engine_.state.HistoryList;
+  const std::vector<std::string> before = list.Items();
   list.Clear();
   // A missing or unreadable file is an empty history.
   if (FileExists(HistoryPath())) list.LoadFromFile(HistoryPath());
-  // The menu always shows the list its items open.
-  RebuildHistoryMenu();
+  // The menu always shows the list its items open; it is made again only
+  // when the file held something else (every track start reloads it).
+  if (list.Items() != before || engine_.view.History1().size() != before.size())
+    RebuildHistoryMenu();
 }
 
 void FolderHistory::SaveHistory() {
