@@ -5,61 +5,75 @@
 
 namespace tg {
 
+void PlayerView::AddObserver(ViewObserver* observer) {
+  if (observer && std::find(others_.begin(), others_.end(), observer) == others_.end())
+    others_.push_back(observer);
+}
+
+void PlayerView::RemoveObserver(ViewObserver* observer) {
+  others_.erase(std::remove(others_.begin(), others_.end(), observer), others_.end());
+}
+
+void PlayerView::NotifyPositionJumped() {
+  Notify([](ViewObserver& o) { o.PositionJumped(); });
+}
+
 void PlayerView::SetTrackBarPosition(int32_t position) {
   position = std::clamp(position, TrackBarMinimum(), trackBarMax_);
   if (position == trackBarPos_) return;
   trackBarPos_ = position;
-  if (observer_) observer_->TrackBarChanged();
+  Notify([](ViewObserver& o) { o.TrackBarChanged(); });
 }
 
 void PlayerView::SetTrackBarMaximum(int32_t maximum) {
   if (maximum < TrackBarMinimum() || maximum == trackBarMax_) return;
   trackBarMax_ = maximum;
   trackBarPos_ = std::min(trackBarPos_, trackBarMax_);
-  if (observer_) observer_->TrackBarChanged();
+  Notify([](ViewObserver& o) { o.TrackBarChanged(); });
 }
 
 void PlayerView::SetTimeLabel(const QString& text) {
   if (text == timeLabel_) return;
   timeLabel_ = text;
-  if (observer_) observer_->TimeLabelChanged();
+  Notify([](ViewObserver& o) { o.TimeLabelChanged(); });
 }
 
 void PlayerView::SetStatusText(const QString& text) {
   if (text == statusText_) return;
   statusText_ = text;
-  if (observer_) observer_->StatusTextChanged();
+  Notify([](ViewObserver& o) { o.StatusTextChanged(); });
 }
 
 void PlayerView::SetCaption(const QString& text) {
   if (text == caption_) return;
   caption_ = text;
-  if (observer_) observer_->CaptionChanged();
+  Notify([](ViewObserver& o) { o.CaptionChanged(); });
 }
 
 void PlayerView::SetApplicationTitle(const QString& text) {
   if (text == applicationTitle_) return;
   applicationTitle_ = text;
-  if (observer_) observer_->ApplicationTitleChanged();
+  Notify([](ViewObserver& o) { o.ApplicationTitleChanged(); });
 }
 
 void PlayerView::ClearList1() {
   if (list1_.empty() && list1Ticked_ == -1) return;
   list1_.clear();
   list1Ticked_ = -1;
-  if (observer_) observer_->List1Cleared();
+  Notify([](ViewObserver& o) { o.List1Cleared(); });
 }
 
 void PlayerView::AddList1Item(const QString& caption, MenuBreak brk) {
   list1_.push_back({caption, brk});
-  if (observer_) observer_->List1ItemAdded(static_cast<int>(list1_.size()) - 1);
+  const int index = static_cast<int>(list1_.size()) - 1;
+  Notify([index](ViewObserver& o) { o.List1ItemAdded(index); });
 }
 
 void PlayerView::SetList1Caption(int index, const QString& caption) {
   if (index < 0 || index >= static_cast<int>(list1_.size())) return;
   if (list1_[index].caption == caption) return;
   list1_[index].caption = caption;
-  if (observer_) observer_->List1CaptionChanged(index);
+  Notify([index](ViewObserver& o) { o.List1CaptionChanged(index); });
 }
 
 void PlayerView::SetList1Ticked(int index) {
@@ -67,18 +81,18 @@ void PlayerView::SetList1Ticked(int index) {
   if (index < -1 || index >= static_cast<int>(list1_.size())) return;
   if (index == list1Ticked_) return;
   list1Ticked_ = index;
-  if (observer_) observer_->List1TickChanged();
+  Notify([](ViewObserver& o) { o.List1TickChanged(); });
 }
 
 void PlayerView::SetColumns(const List1Columns& columns) {
   if (columns == columns_) return;
   columns_ = columns;
-  if (observer_) observer_->List1ColumnsChanged();
+  Notify([](ViewObserver& o) { o.List1ColumnsChanged(); });
 }
 
 void PlayerView::SetHistory1(std::vector<QString> captions) {
   history1_ = std::move(captions);
-  if (observer_) observer_->History1Changed();
+  Notify([](ViewObserver& o) { o.History1Changed(); });
 }
 
 }  // namespace tg

@@ -4,7 +4,8 @@
 // the status line, the window caption, the application title, the List1
 // items and the History1 items. The player changes it; a front end follows
 // it through one ViewObserver and turns user input back into player
-// commands. Every setter tells the observer only when something changed.
+// commands; further observers (other views of the same player) may listen
+// beside it. Every setter tells the observers only when something changed.
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -76,6 +77,9 @@ class PlayerView {
  public:
   // The one observer (the window), or null.
   void SetObserver(ViewObserver* observer) { observer_ = observer; }
+  // Observers beside it, told after it, in the order they were added.
+  void AddObserver(ViewObserver* observer);
+  void RemoveObserver(ViewObserver* observer);
 
   const ControlState& Controls() const { return controls_; }
   // Applies change to a copy of the controls; tells the observer once.
@@ -85,7 +89,7 @@ class PlayerView {
     change(next);
     if (next == controls_) return;
     controls_ = next;
-    if (observer_) observer_->ControlsChanged();
+    Notify([](ViewObserver& o) { o.ControlsChanged(); });
   }
 
   // TrackBar1: minimum 0; a maximum below the minimum is ignored (an
@@ -123,8 +127,20 @@ class PlayerView {
   const std::vector<QString>& History1() const { return history1_; }
   void SetHistory1(std::vector<QString> captions);
 
+  // Tells the observers that the position jumped (see ViewObserver).
+  void NotifyPositionJumped();
+
  private:
+  template <class Call>
+  void Notify(Call call) {
+    if (observer_) call(*observer_);
+    // A copy: an observer may remove itself while it is told.
+    const std::vector<ViewObserver*> others = others_;
+    for (ViewObserver* o : others) call(*o);
+  }
+
   ViewObserver* observer_ = nullptr;
+  std::vector<ViewObserver*> others_;
   ControlState controls_;
   int32_t trackBarMax_ = 10;  // the control's default before the first track
   int32_t trackBarPos_ = 0;

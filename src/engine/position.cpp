@@ -39,10 +39,11 @@ void Engine::Timer1Timer() {
     return;
   }
   view.UpdateControls([](ControlState& c) { c.Timer1 = false; });
-  if (state.RepeatMode == 1)
-    StartCurrentTrack();
-  else
+  if (state.RepeatMode == 1) {
+    if (StartCurrentTrack()) view.NotifyPositionJumped();
+  } else {
     NextBtnClick();
+  }
 }
 
 void Engine::TrackBarMoved(int32_t position) { view.SetTrackBarPosition(position); }
@@ -68,6 +69,7 @@ void Engine::SeekToTrackBar() {
     default:  // Paused, Stopped: the next play starts from the bar
       break;
   }
+  view.NotifyPositionJumped();
 }
 
 bool Engine::ArrowKeySeek(int key) {

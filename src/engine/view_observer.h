@@ -21,6 +21,10 @@ class ViewObserver {
   virtual void List1TickChanged() {}     // the ticked item (or none)
   virtual void List1ColumnsChanged() {}  // shown in columns, or as plain items
   virtual void History1Changed() {}      // the history items, all at once
+  // The position moved other than by playing on: a seek with the bar or the
+  // arrow keys, or the track started again by repeat. Comes after the
+  // position (PositionMs, TrackBar1) holds the new place.
+  virtual void PositionJumped() {}
 };
 
 }  // namespace tg
