@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -169,9 +170,7 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes) {
   return ok;
 }
 
-std::string ApplicationFolder() {
-  if (const char* env = std::getenv("ONDREL_APPDIR"); env && *env)
-    return IncludeTrailingPathDelimiter(env);
+std::string ExecutableFolder() {
   std::string exe(4096, '\0');
   while (true) {
     const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
@@ -183,6 +182,76 @@ std::string ApplicationFolder() {
     exe.resize(exe.size() * 2);
   }
   return ExtractFilePath(exe);
+}
+
+// Set by the build from the install layout (bin and data folders).
+#ifndef TG_DATA_FROM_BIN
+#define TG_DATA_FROM_BIN "../share/OndrelTG/"
+#endif
+
+std::string InstalledDataFolder(const std::string& exeFolder) {
+  // exeFolder is resolved (no links), so "name/.." folds away by its words.
+  const std::string path = IncludeTrailingPathDelimiter(exeFolder + TG_DATA_FROM_BIN);
+  if (path.empty() || path[0] != '/') return path;
+  std::vector<std::string> parts;
+  size_t start = 1;
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       start = slash + 1, slash = path.find('/', start)) {
+    const std::string part = path.substr(start, slash - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+  }
+  std::string out = "/";
+  for (const std::string& part : parts) out += part + "/";
+  return out;
+}
+
+bool IsInstalledProgram(const std::string& exeFolder) {
+  return !DirectoryExists(exeFolder + "HelpTG") && DirectoryExists(InstalledDataFolder(exeFolder));
+}
+
+std::string UserConfigFolder(const char* xdgConfigHome, std::string home) {
+  if (xdgConfigHome && xdgConfigHome[0] == '/')
+    return IncludeTrailingPathDelimiter(xdgConfigHome) + "OndrelTG/";
+  if (home.empty()) {
+    const passwd* pw = ::getpwuid(::getuid());
+    if (pw && pw->pw_dir) home = pw->pw_dir;
+  }
+  return IncludeTrailingPathDelimiter(home) + ".config/OndrelTG/";
+}
+
+bool CreatePrivateFolders(const std::string& folder) {
+  // Each "/" after the first character ends a folder to make.
+  for (size_t slash = folder.find('/', 1); slash != std::string::npos;
+       slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return DirectoryExists(folder);
+}
+
+std::string ApplicationFolder(const std::string& exeFolder, const char* appDirEnv,
+                              const char* xdgConfigHome, const char* home) {
+  if (appDirEnv && *appDirEnv) return IncludeTrailingPathDelimiter(appDirEnv);
+  if (!IsInstalledProgram(exeFolder)) return exeFolder;
+  const std::string folder = UserConfigFolder(xdgConfigHome, home ? home : "");
+  // A failure shows later, where the settings file is written.
+  CreatePrivateFolders(folder);
+  return folder;
+}
+
+std::string ApplicationFolder() {
+  return ApplicationFolder(ExecutableFolder(), std::getenv("ONDREL_APPDIR"),
+                           std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+std::string HelpFolder(const std::string& appDir) {
+  const std::string exeFolder = ExecutableFolder();
+  if (IsInstalledProgram(exeFolder)) return InstalledDataFolder(exeFolder) + "HelpTG/";
+  return appDir + "HelpTG/";
 }
 
 }  // namespace tg

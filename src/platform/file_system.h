@@ -59,8 +59,42 @@ bool CreateFolder(const std::string& path);
 bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes = SIZE_MAX);
 
 // The folder of the running executable (from /proc/self/exe) with a
-// trailing "/"; ONDREL_APPDIR overrides it when set and not empty (a
-// missing trailing "/" is added).
+// trailing "/".
+std::string ExecutableFolder();
+
+// The program folder (AppDir), where "Ondrel.ini" and "Cache/" live:
+// - ONDREL_APPDIR when set and not empty (a missing trailing "/" is added);
+// - for an installed program (see IsInstalledProgram) the user's folder
+//   UserConfigFolder(), created with mode 0700 when missing, so that the
+//   install prefix is never written, not even by root;
+// - else the executable's folder: the build tree and a copied folder run as
+//   portable installations.
 std::string ApplicationFolder();
+// The same rule on given inputs (the environment's values may be null).
+std::string ApplicationFolder(const std::string& exeFolder, const char* appDirEnv,
+                              const char* xdgConfigHome, const char* home);
+
+// The data folder of an installed program, relative to the folder of its
+// executable ("../share/OndrelTG/" for the usual bin/ and share/ layout).
+std::string InstalledDataFolder(const std::string& exeFolder);
+
+// An executable is installed when no help folder "HelpTG/" lies beside it
+// and InstalledDataFolder(exeFolder) is a folder. A portable folder always
+// holds HelpTG/ beside the executable.
+bool IsInstalledProgram(const std::string& exeFolder);
+
+// $XDG_CONFIG_HOME/OndrelTG/ when xdgConfigHome is an absolute path, else
+// <home>/.config/OndrelTG/ (home: $HOME, else the user's home folder from
+// the password database when empty).
+std::string UserConfigFolder(const char* xdgConfigHome, std::string home);
+
+// Creates folder (ending in "/") and any missing parent with mode 0700;
+// folders that exist are left as they are. True when folder is a folder
+// afterwards.
+bool CreatePrivateFolders(const std::string& folder);
+
+// The folder of the help page "index.html": the installed data folder's
+// "HelpTG/" for an installed program, else appDir + "HelpTG/".
+std::string HelpFolder(const std::string& appDir);
 
 }  // namespace tg
