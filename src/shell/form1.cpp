@@ -28,6 +28,7 @@
 #include "shell/status_line.h"
 #include "shell/track_bar.h"
 #include "shell/view_binder.h"
+#include "shell/window_icon.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ TForm1::TForm1(tg::MediaPort& port, tg::UserPrompts* prompts, QWidget* parent)
   InstallFontSubstitutes();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromLatin1(tg::kProductName));
+  tg::ApplyWindowIcon(this);
   QFont font(QString::fromUtf8(kDesignFont));
   font.setPixelSize(12);
   setFont(font);
