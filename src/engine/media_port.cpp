@@ -1,6 +1,6 @@
 #include "engine/media_port.h"
 
-#include "platform/media/mci.h"
+#include "engine/media_module.h"
 
 namespace tg {
 
@@ -9,7 +9,7 @@ namespace {
 class DeviceMediaPort : public MediaPort {
  public:
   int32_t Send(const std::string& command, char* reply, unsigned replySize) override {
-    return mciSendString(command.c_str(), reply, replySize);
+    return ProgramMediaModule().Send(command.c_str(), reply, replySize);
   }
 };
 
@@ -19,5 +19,7 @@ MediaPort& RealMediaPort() {
   static DeviceMediaPort port;
   return port;
 }
+
+void PrepareRealMediaPort() { ProgramMediaModule().StartLoading(); }
 
 }  // namespace tg

@@ -13,7 +13,10 @@ class MediaPort {
   virtual int32_t Send(const std::string& command, char* reply, unsigned replySize) = 0;
 };
 
-// The real device (mciSendString).
+// The real device (mciSendString), loaded by its first command.
 MediaPort& RealMediaPort();
+// Starts loading the real device on a helper thread, so that the first
+// command finds it ready.
+void PrepareRealMediaPort();
 
 }  // namespace tg

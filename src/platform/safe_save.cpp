@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <vector>
@@ -38,6 +39,16 @@ bool WriteAll(int fd, std::string_view data, int& err) {
   return true;
 }
 
+// True when path is a regular file holding exactly data.
+bool SameContent(const std::string& path, std::string_view data) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<uint64_t>(st.st_size) != data.size())
+    return false;
+  std::string old;
+  return ReadWholeFile(path, old, data.size() + 1) && old == data;
+}
+
 }  // namespace
 
 bool SafeSave(const std::string& path, std::string_view data, std::string* error) {
@@ -50,6 +61,16 @@ bool SafeSave(const std::string& path, std::string_view data, std::string* error
   // could replace it.
   if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
     return fail(Reason("cannot write the file", errno));
+
+  // A save that would leave the file as it is touches nothing: no flush, no
+  // rename, the same inode and modification time. It still fails where the
+  // save would have, in a folder the user may not write.
+  if (SameContent(path, data)) {
+    const std::string folder = ExtractFilePath(path);
+    if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0)
+      return fail(Reason("cannot write in the folder", errno));
+    return true;
+  }
 
   // Temporary file beside the target, so the final rename stays on one
   // file system.

@@ -9,7 +9,9 @@
 
 namespace tg {
 
-// A file that exists but may not be written (read-only for this user) is
+// Data equal to the file's bytes writes nothing (the file keeps its inode
+// and modification time) and succeeds, unless the save could not have been
+// made. A file that exists but may not be written (read-only for this user) is
 // not replaced: that is a failure too, as writing it in place would be.
 // True on success. On failure the old file is byte-identical, the temporary
 // file is removed, and *error (when given) says why.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/form1.h"
+#include "shell/media_preload.h"
 #include "shell/single_instance.h"
 #include "shell/termination_signals.h"
 
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     named += argv[i];
   }
   form.show();
+  tg::LoadMediaDeviceWhenShown(form);
   if (!named.empty()) {
     form.repaint();
     form.OpenCommandLine(named);

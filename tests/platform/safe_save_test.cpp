@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +44,34 @@ TEST(SafeSave, WritesAndReplaces) {
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.dat"});
 }
 
+TEST(SafeSave, UnchangedDataLeavesTheFileUntouched) {
+  test::TempAppDir dir;
+  const std::string path = dir.file("Ondrel.ini");
+  auto identity = [&] {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return std::pair(st.st_ino, int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec);
+  };
+  // Same bytes, or a prefix, a longer text and a same-sized other text.
+  ASSERT_TRUE(SafeSave(path, "[OndrelTG]\r\nTgNo=1\r\n"));
+  const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ::utimensat(AT_FDCWD, path.c_str(), old, 0);
+  const auto before = identity();
+  std::string error;
+  ASSERT_TRUE(SafeSave(path, "[OndrelTG]\r\nTgNo=1\r\n", &error)) << error;
+  EXPECT_EQ(identity(), before);
+  for (const char* other :
+       {"[OndrelTG]\r\nTgNo=2\r\n", "[OndrelTG]\r\n", "[OndrelTG]\r\nTgNo=1\r\nX"}) {
+    SCOPED_TRACE(other);
+    ::utimensat(AT_FDCWD, path.c_str(), old, 0);
+    const auto was = identity();
+    ASSERT_TRUE(SafeSave(path, other));
+    EXPECT_NE(identity().first, was.first);  // replaced by a new file
+    EXPECT_EQ(dir.read("Ondrel.ini"), other);
+  }
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"Ondrel.ini"});
+}
+
 TEST(SafeSave, FullDiskLeavesOldFile) {
   test::TempAppDir dir;
   const std::string old(3000, 'o');
@@ -71,7 +100,11 @@ TEST(SafeSave, ReadOnlyFolderFails) {
     if (!test::BecomeNobody()) return 9;
     std::string error;
     if (SafeSave(dir.file("h.dat"), "new", &error)) return 1;
-    return error.empty() ? 2 : 0;
+    if (error.empty()) return 2;
+    // Unchanged data is no way round: the save could not have been made.
+    error.clear();
+    if (SafeSave(dir.file("h.dat"), "old", &error)) return 3;
+    return error.empty() ? 4 : 0;
   });
   ::chmod(dir.path().c_str(), 0700);
   EXPECT_EQ(rc, 0);
@@ -88,7 +121,11 @@ TEST(SafeSave, ReadOnlyFileIsNotReplaced) {
     if (!test::BecomeNobody()) return 9;
     std::string error;
     if (SafeSave(dir.file("h.dat"), "new", &error)) return 1;
-    return error.empty() ? 2 : 0;
+    if (error.empty()) return 2;
+    // Unchanged data is no way round: the save could not have been made.
+    error.clear();
+    if (SafeSave(dir.file("h.dat"), "old", &error)) return 3;
+    return error.empty() ? 4 : 0;
   });
   ::chmod(dir.path().c_str(), 0700);
   EXPECT_EQ(rc, 0);

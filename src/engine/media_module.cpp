@@ -1,0 +1,96 @@
+#include "engine/media_module.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+
+#include "platform/file_system.h"
+#include "platform/media/mci_errors.h"
+
+#ifndef TG_INSTALL_LIBDIR
+#define TG_INSTALL_LIBDIR "lib"
+#endif
+
+namespace tg {
+
+std::vector<std::string> MediaModuleCandidates(const std::string& exeFolder) {
+  std::vector<std::string> found = {
+      exeFolder + kTgMediaDeviceFile,
+      exeFolder + "../" TG_INSTALL_LIBDIR "/OndrelTG/" + kTgMediaDeviceFile,
+  };
+  if (FileExists(exeFolder + "../CMakeCache.txt"))
+    found.push_back(exeFolder + "../" + kTgMediaDeviceFile);
+  return found;
+}
+
+MediaModule::MediaModule(std::vector<std::string> candidates)
+    : candidates_(std::move(candidates)) {}
+
+MediaModule::~MediaModule() {
+  std::lock_guard<std::mutex> lock(threadMutex_);
+  if (loader_.joinable()) loader_.join();
+}
+
+void MediaModule::StartLoading() {
+  std::lock_guard<std::mutex> lock(threadMutex_);
+  if (loader_.joinable()) return;
+  loader_ = std::thread([this] { Load(); });
+}
+
+bool MediaModule::Load() {
+  std::call_once(once_, [this] { LoadOnce(); });
+  return device_ != nullptr;
+}
+
+void MediaModule::LoadOnce() {
+  std::string why;
+  for (const std::string& path : candidates_) {
+    if (!FileExists(path)) continue;
+    // Local: the module's own copies of what it was built from stay its own.
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* e = ::dlerror();
+      why = e ? e : path;
+      continue;
+    }
+    const auto entry = reinterpret_cast<TgMediaDeviceEntry>(::dlsym(handle, kTgMediaDeviceSymbol));
+    const TgMediaDevice* device = entry ? entry() : nullptr;
+    if (!device || device->abiVersion != kTgMediaDeviceAbi || !device->send || !device->closeAll) {
+      why = path + ": not a media device module of this program";
+      ::dlclose(handle);
+      continue;
+    }
+    device_ = device;  // kept loaded for the rest of the run
+    return;
+  }
+  if (why.empty()) {
+    why = "not found in";
+    for (const std::string& path : candidates_) why += " " + path;
+  }
+  error_ = why;
+  std::fprintf(stderr, "OndrelTG: cannot load the media device, no sound (%s)\n", why.c_str());
+}
+
+int32_t MediaModule::Send(const char* command, char* reply, unsigned replySize) {
+  if (!Load()) {
+    if (reply && replySize > 0) reply[0] = '\0';
+    return media::kMciCannotLoadDriver;
+  }
+  return device_->send(command, reply, replySize);
+}
+
+void MediaModule::CloseAll() {
+  if (Load()) device_->closeAll();
+}
+
+std::string MediaModule::Error() {
+  Load();
+  return error_;
+}
+
+MediaModule& ProgramMediaModule() {
+  static MediaModule module(MediaModuleCandidates(ExecutableFolder()));
+  return module;
+}
+
+}  // namespace tg
