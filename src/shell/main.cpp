@@ -6,6 +6,7 @@
 
 #include "shell/form1.h"
 #include "shell/media_preload.h"
+#include "shell/mpris/mpris_service.h"
 #include "shell/single_instance.h"
 #include "shell/termination_signals.h"
 
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   }
   form.show();
   tg::LoadMediaDeviceWhenShown(form);
+  tg::MprisService mpris(form);  // on the session bus once the message loop runs
   if (!named.empty()) {
     form.repaint();
     form.OpenCommandLine(named);

@@ -1,0 +1,33 @@
+#pragma once
+// What the desktop's media controls may ask of the window, each bound to
+// the handler its button or menu item runs, so the window's rules (busy
+// flags, re-entry, history steps, the controls a build disables) hold for
+// them too.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class TForm1;
+
+namespace tg {
+
+struct MediaCommands {
+  std::function<void()> Play;      // PlayBtnClick
+  std::function<void()> Pause;     // PauseBtnClick
+  std::function<void()> Stop;      // StopBtnClick
+  std::function<void()> Next;      // NextBtnClick
+  std::function<void()> Previous;  // BeforeBtnClick
+  std::function<void()> Repeat;    // RepeatBtnClick
+  std::function<void()> Random;    // RandomBtnClick
+  // Moves TrackBar1 to a position (ms) and releases it: the bar's seek.
+  std::function<void(int32_t)> SeekTo;
+  // A folder or file opened as a dropped one is.
+  std::function<void(const std::string&)> Open;
+  std::function<void()> Raise;  // as a second start does
+  std::function<void()> Quit;   // as the close box does
+};
+
+// The commands of the main window.
+MediaCommands FormCommands(TForm1& form);
+
+}  // namespace tg
