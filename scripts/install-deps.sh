@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev
   python3-mido sox lame ffmpeg mediainfo fluidsynth
   xvfb xauth
+  dbus-daemon dbus-bin playerctl
   desktop-file-utils appstream shared-mime-info dpkg-dev
   clang libclang-rt-14-dev llvm python3
 )
