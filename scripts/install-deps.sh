@@ -11,7 +11,7 @@ packages=(
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev
   python3-mido sox lame ffmpeg mediainfo fluidsynth
-  xvfb xauth
+  xvfb xauth python3-xlib
   dbus-daemon dbus-bin playerctl
   desktop-file-utils appstream shared-mime-info dpkg-dev
   clang libclang-rt-14-dev llvm python3
