@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build pkg-config g++ ccache
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
   libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont
   libmpg123-dev libsndfile1-dev libsdl2-dev
   fonts-ipafont-gothic

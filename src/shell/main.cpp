@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "shell/app_font.h"
 #include "shell/form1.h"
 #include "shell/media_preload.h"
 #include "shell/mpris/mpris_service.h"
 #include "shell/single_instance.h"
 #include "shell/termination_signals.h"
+#include "shell/translations.h"
 
 int main(int argc, char** argv) {
   // The sound library must leave SIGTERM and SIGINT to the program.
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
     instance.ActivateFirst();
     return 0;
   }
+  tg::InstallApplicationFont();
+  tg::InstallQtTranslations();
 
   TForm1 form;
   QObject::connect(&instance, &tg::SingleInstance::activationRequested, &form, [&form] {

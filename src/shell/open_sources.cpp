@@ -2,18 +2,17 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
-#include <QFileDialog>
 #include <QMainWindow>
 #include <QMimeData>
-#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
 #include "engine/player_state.h"
 #include "platform/file_system.h"
+#include "platform/file_url.h"
 #include "platform/path_words.h"
-#include "platform/text_codec.h"
+#include "shell/file_dialog.h"
+#include "shell/folder_listing.h"
 
 namespace tg {
 
@@ -29,54 +28,23 @@ QString AnyCase(const char* ext) {
   return pattern;
 }
 
-QString Filter(const char* shown, std::initializer_list<const char*> exts) {
-  QStringList patterns;
-  for (const char* e : exts) patterns << AnyCase(e);
-  return QString::fromUtf8(shown) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
-         QLatin1Char(')');
-}
-
-std::string PathOf(const QString& shown) { return QFile::encodeName(shown).toStdString(); }
-
 }  // namespace
 
 QStringList OpenDialogFilters() {
-  return {Filter("全ての演奏ファイル(*.mid;*.midi;*.mp3;*.rmi;*.wav)",
-                 {"mid", "midi", "mp3", "rmi", "wav"}),
-          Filter("MIDIファイル(*.mid;*.midi;*.rmi)", {"mid", "midi", "rmi"}),
-          Filter("MP3ファイル(*.mp3)", {"mp3"}), Filter("WAVEファイル(*.wav)", {"wav"})};
+  QStringList filters;
+  for (const NameFilter& f : MusicFileFilters()) {
+    QStringList patterns;
+    for (const std::string& ext : f.exts) patterns << AnyCase(ext.c_str());
+    filters << f.shown + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+  }
+  return filters;
 }
 
 OpenSources::OpenSources(QMainWindow* window, PlayerState& state,
                          std::function<void(const std::string&, const std::string&)> loadPlayList)
     : QObject(window), window_(window), state_(state), load_(std::move(loadPlayList)) {
-  BrowseFolder = [this](const std::string& initDir) {
-    QFileDialog dialog(window_);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (initDir.size() >= 2)
-      dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(initDir)));
-    dialog.adjustSize();
-    if (QScreen* screen = window_->screen()) {
-      const QRect s = screen->geometry();
-      dialog.move(s.x() + (s.width() - dialog.width()) / 2,
-                  s.y() + (s.height() - dialog.height()) / 2);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-      return std::string();
-    return PathOf(dialog.selectedFiles().first());
-  };
-  BrowseFile = [this](const std::string& initDir) {
-    QFileDialog dialog(window_);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilters(OpenDialogFilters());
-    if (!initDir.empty())
-      dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(initDir)));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-      return std::string();
-    return PathOf(dialog.selectedFiles().first());
-  };
+  BrowseFolder = [this](const std::string& initDir) { return ChooseFolder(window_, initDir); };
+  BrowseFile = [this](const std::string& initDir) { return ChooseFile(window_, initDir); };
   BringMainToFront = [this] {
     if (window_->isMinimized()) window_->showNormal();
     window_->raise();
@@ -127,9 +95,14 @@ bool OpenSources::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::Drop) {
       auto* drop = static_cast<QDropEvent*>(event);
-      std::vector<std::string> paths;
-      for (const QUrl& url : drop->mimeData()->urls())
-        if (url.isLocalFile()) paths.push_back(PathOf(url.toLocalFile()));
+      // The list's own bytes: a name that is not UTF-8 keeps its bytes.
+      const QMimeData* mime = drop->mimeData();
+      std::vector<std::string> paths =
+          PathsFromUriList(mime->data(QStringLiteral("text/uri-list")));
+      if (paths.empty())
+        for (const QUrl& url : mime->urls())
+          if (std::string path = PathFromFileUrl(url); !path.empty())
+            paths.push_back(std::move(path));
       drop->acceptProposedAction();
       // Opened once the drop has ended, so the dragging program is not
       // kept waiting while the list is built.

@@ -1,0 +1,19 @@
+#include "shell/app_font.h"
+
+#include <QApplication>
+#include <QFont>
+
+#include "shell/form1.h"
+
+namespace tg {
+
+void InstallApplicationFont() {
+  TForm1::InstallFontSubstitutes();
+  QFont font(QString::fromUtf8(TForm1::kDesignFont));
+  font.setPixelSize(12);
+  // Without a class name this also drops the fonts the platform theme gives
+  // menus, tooltips and message boxes of their own.
+  QApplication::setFont(font);
+}
+
+}  // namespace tg
