@@ -39,11 +39,11 @@ set(CPACK_PACKAGE_NAME ondrel-tonegrove)
 set(CPACK_PACKAGE_VENDOR "Ondrel Tonegrove developers")
 set(CPACK_PACKAGE_CONTACT "Ondrel Tonegrove developers <tonegrove@ondrel.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "music player for the MIDI, MP3 and WAV files of a folder")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Ondrel Tonegrove lists every MIDI, MP3 and WAV file of a folder in name\n"
-    "order with each track's playing time and plays them one after another:\n"
-    "repeat, random order, seeking, a play-time cache and a folder history,\n"
-    "with a Japanese interface.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Ondrel Tonegrove lists every MIDI, MP3 and WAV file of a folder in name\n"
+       "order with each track's playing time and plays them one after another:\n"
+       "repeat, random order, seeking, a play-time cache and a folder history,\n"
+       "with a Japanese interface.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY OndrelTG)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
