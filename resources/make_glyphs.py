@@ -1,54 +1,126 @@
 #!/usr/bin/python3
 """Writes the seven tool-button glyph strips into resources/glyphs/.
 
-Each strip is a 32 x 16, 24-bit BMP of 1592 bytes: an olive background
-(the transparent colour), the symbol in black on the left half, and on the
-right half the same symbol in grey with a white edge one pixel to the lower
-right (the disabled look). Run: /usr/bin/python3 resources/make_glyphs.py
+Each strip NAME.bmp is a 32 x 16, 24-bit BMP of 1592 bytes: an olive
+background (the transparent colour), the symbol in black on the left half,
+and on the right half the same symbol in grey with a white edge one pixel
+to the lower right (the disabled look). NAME@2x.bmp is the same strip drawn
+at twice the resolution (64 x 32) for screens with a device pixel ratio of 2.
+
+The symbols are drawn from shapes on a 16 x 16 grid (pixel centres at whole
+numbers): filled polygons and strokes one grid pixel wide. Every pixel is
+either symbol or background, so the program can recolour the symbol by its
+exact black.
+
+Run: /usr/bin/python3 resources/make_glyphs.py [--show]
+(--show prints the 16 px symbols as text.)
 """
+import math
 import os
 import struct
+import sys
 
 OLIVE = (128, 128, 0)
 BLACK = (0, 0, 0)
 GREY = (127, 127, 127)
 WHITE = (255, 255, 255)
+GRID = 16
+
+
+def seg_distance(p, a, b):
+    (px, py), (ax, ay), (bx, by) = p, a, b
+    dx, dy = bx - ax, by - ay
+    length2 = dx * dx + dy * dy
+    t = 0.0 if length2 == 0 else max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / length2))
+    return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
+
+
+def inside(p, polygon):
+    """Even-odd rule; points on an edge count as inside."""
+    px, py = p
+    n = len(polygon)
+    for i in range(n):
+        if seg_distance(p, polygon[i], polygon[(i + 1) % n]) < 1e-6:
+            return True
+    hit = False
+    for i in range(n):
+        (x1, y1), (x2, y2) = polygon[i], polygon[(i + 1) % n]
+        if (y1 > py) != (y2 > py) and px < x1 + (py - y1) * (x2 - x1) / (y2 - y1):
+            hit = not hit
+    return hit
+
+
+class Shape:
+    """Filled polygons and strokes (polylines one grid pixel wide)."""
+
+    def __init__(self):
+        self.polygons = []
+        self.strokes = []
+
+    def fill(self, *points):
+        self.polygons.append(points)
+        return self
+
+    def line(self, *points):
+        self.strokes.append(points)
+        return self
+
+    def rect(self, x0, y0, x1, y1):  # whole grid pixels x0..x1, y0..y1
+        return self.fill((x0, y0), (x1, y0), (x1, y1), (x0, y1))
+
+    def covers(self, p):
+        if any(inside(p, poly) for poly in self.polygons):
+            return True
+        return any(seg_distance(p, a, b) <= 0.5 + 1e-6
+                   for stroke in self.strokes for a, b in zip(stroke, stroke[1:]))
+
+    def pixels(self, scale):
+        """The pixels of the symbol at scale 1 (16 px) or 2 (32 px)."""
+        size = GRID * scale
+        out = set()
+        for y in range(size):
+            for x in range(size):
+                centre = ((x + 0.5) / scale - 0.5, (y + 0.5) / scale - 0.5)
+                if self.covers(centre):
+                    out.add((x, y))
+        return out
 
 
 def play():
-    return {(x, y) for y in range(2, 14) for x in range(5, 5 + min(y - 2, 13 - y) + 1)}
+    return Shape().fill((5, 2), (5, 13), (10.5, 7.5))
 
 
 def pause():
-    return {(x, y) for y in range(3, 13) for x in (4, 5, 6, 9, 10, 11)}
+    return Shape().rect(4, 3, 6, 12).rect(9, 3, 11, 12)
 
 
 def stop():
-    return {(x, y) for y in range(4, 12) for x in range(4, 12)}
+    return Shape().rect(4, 4, 11, 11)
 
 
 def before():
-    bar = {(x, y) for y in range(3, 13) for x in (3, 4)}
-    tri = {(x, y) for y in range(3, 13) for x in range(12 - min(y - 3, 12 - y), 13)}
-    return bar | tri
+    return Shape().rect(3, 3, 4, 12).fill((12, 3), (12, 12), (7.5, 7.5))
 
 
 def next_():
-    return {(15 - x, y) for (x, y) in before()}
+    return Shape().rect(11, 3, 12, 12).fill((3, 3), (3, 12), (7.5, 7.5))
 
 
 def repeat():
-    loop = {(x, 5) for x in range(3, 11)} | {(x, 11) for x in range(3, 13)}
-    loop |= {(3, y) for y in range(5, 12)} | {(12, y) for y in range(7, 12)}
-    head = {(9, 3), (10, 4), (11, 5), (10, 6), (9, 7)}
-    return loop | head
+    """Repeat one track: a loop of two arrows around a "1"."""
+    s = Shape()
+    s.line((2, 8), (2, 3), (10, 3)).fill((10, 1), (10, 5), (12, 3))
+    s.line((13, 7), (13, 12), (5, 12)).fill((5, 10), (5, 14), (3, 12))
+    s.line((8, 5), (8, 10)).line((7, 6), (7, 6)).line((7, 10), (9, 10))
+    return s
 
 
 def random_():
-    down = {(x, 3 + (x - 2) * 9 // 10) for x in range(2, 13)}
-    up = {(x, 12 - (x - 2) * 9 // 10) for x in range(2, 13)}
-    heads = {(11, 2), (12, 2), (13, 3), (12, 4), (11, 13), (12, 13), (13, 12), (12, 11)}
-    return down | up | heads
+    """Shuffle: two paths that cross and leave to the right as arrows."""
+    s = Shape()
+    s.line((1, 4), (4, 4), (11, 11), (12, 11)).fill((12, 9), (12, 13), (14, 11))
+    s.line((1, 11), (4, 11), (11, 4), (12, 4)).fill((12, 2), (12, 6), (14, 4))
+    return s
 
 
 SYMBOLS = {
@@ -57,33 +129,49 @@ SYMBOLS = {
 }
 
 
-def strip(points):
-    pixels = [[OLIVE] * 32 for _ in range(16)]
+def strip(points, scale):
+    size = GRID * scale
+    pixels = [[OLIVE] * (2 * size) for _ in range(size)]
     for (x, y) in points:
         pixels[y][x] = BLACK
     for (x, y) in points:  # the white edge first, the grey symbol over it
-        if x + 1 < 16 and y + 1 < 16:
-            pixels[y + 1][16 + x + 1] = WHITE
+        if x + scale < size and y + scale < size:
+            pixels[y + scale][size + x + scale] = WHITE
     for (x, y) in points:
-        pixels[y][16 + x] = GREY
+        pixels[y][size + x] = GREY
     return pixels
 
 
 def bmp(pixels):
+    height, width = len(pixels), len(pixels[0])
+    row_bytes = width * 3  # a multiple of four for both sizes
     data = b"".join(bytes((b, g, r)) for row in reversed(pixels) for (r, g, b) in row)
-    header = b"BM" + struct.pack("<IHHI", 1592, 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, 32, 16, 1, 24, 0, 0, 2834, 2834, 0, 0)
-    out = header + info + data + b"\0\0"
-    assert len(out) == 1592
-    return out
+    size = 54 + row_bytes * height + 2
+    header = b"BM" + struct.pack("<IHHI", size, 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, 0, 2834, 2834, 0, 0)
+    return header + info + data + b"\0\0"
+
+
+def show(name, points):
+    print(name)
+    for y in range(GRID):
+        print("".join("#" if (x, y) in points else "." for x in range(GRID)))
 
 
 def main():
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "glyphs")
     os.makedirs(folder, exist_ok=True)
     for name, symbol in SYMBOLS.items():
+        shape = symbol()
+        small = shape.pixels(1)
+        if "--show" in sys.argv:
+            show(name, small)
+        out = bmp(strip(small, 1))
+        assert len(out) == 1592
         with open(os.path.join(folder, name + ".bmp"), "wb") as f:
-            f.write(bmp(strip(symbol())))
+            f.write(out)
+        with open(os.path.join(folder, name + "@2x.bmp"), "wb") as f:
+            f.write(bmp(strip(shape.pixels(2), 2)))
 
 
 if __name__ == "__main__":

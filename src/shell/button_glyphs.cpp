@@ -1,7 +1,9 @@
 #include "shell/button_glyphs.h"
 
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
+#include <cstdlib>
 
 // The strips live in a static library: register them before the first use.
 static void InitGlyphResources() {
@@ -14,24 +16,70 @@ static void InitGlyphResources() {
 
 namespace tg {
 
-QIcon GlyphIcon(const QString& name, const QColor& symbolColour) {
-  InitGlyphResources();
-  QImage strip(QStringLiteral(":/glyphs/%1.bmp").arg(name));
-  if (strip.isNull()) return {};
-  strip = strip.convertToFormat(QImage::Format_ARGB32);
+namespace {
+
+// The strip with its enabled half's black in symbolColour and its
+// background transparent.
+QImage Recoloured(const QImage& loaded, const QColor& symbolColour) {
+  QImage strip = loaded.convertToFormat(QImage::Format_ARGB32);
   const int h = strip.height();
   const QRgb black = qRgb(0, 0, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < h; ++x)
-      if (strip.pixel(x, y) == black) strip.setPixel(x, y, symbolColour.rgb());
+  const QRgb symbol = symbolColour.rgb();
   const QRgb transparent = strip.pixel(0, h - 1);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < strip.width(); ++x)
-      if (strip.pixel(x, y) == transparent) strip.setPixel(x, y, qRgba(0, 0, 0, 0));
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(strip.scanLine(y));
+    for (int x = 0; x < strip.width(); ++x) {
+      if (row[x] == transparent)
+        row[x] = qRgba(0, 0, 0, 0);
+      else if (x < h && row[x] == black)
+        row[x] = symbol;
+    }
+  }
+  return strip;
+}
+
+QPixmap Half(const QImage& strip, int half, int scale) {
+  const int h = strip.height();
+  QPixmap pixmap = QPixmap::fromImage(strip.copy(half * h, 0, h, h));
+  pixmap.setDevicePixelRatio(scale);
+  return pixmap;
+}
+
+int Distance(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+         std::abs(a.blue() - b.blue());
+}
+
+}  // namespace
+
+QIcon GlyphIcon(const QString& name, const QColor& symbolColour) {
+  InitGlyphResources();
   QIcon icon;
-  icon.addPixmap(QPixmap::fromImage(strip.copy(0, 0, h, h)), QIcon::Normal);
-  icon.addPixmap(QPixmap::fromImage(strip.copy(h, 0, h, h)), QIcon::Disabled);
+  for (int scale : {1, 2}) {
+    const QString file = scale == 1 ? QStringLiteral(":/glyphs/%1.bmp").arg(name)
+                                    : QStringLiteral(":/glyphs/%1@2x.bmp").arg(name);
+    const QImage loaded(file);
+    if (loaded.isNull()) {
+      if (scale == 1) return {};
+      continue;
+    }
+    const QImage strip = Recoloured(loaded, symbolColour);
+    icon.addPixmap(Half(strip, 0, scale), QIcon::Normal);
+    icon.addPixmap(Half(strip, 1, scale), QIcon::Disabled);
+  }
   return icon;
+}
+
+QColor ModeSymbolColour(const QPalette& palette, bool on) {
+  const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
+  if (!on) return text;
+  const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
+  const QColor disabledGrey(127, 127, 127);
+  // Grey, or near the text or the disabled symbol: the states would look alike.
+  if (highlight.hsvSaturation() < 96 || Distance(highlight, text) < 160 ||
+      Distance(highlight, disabledGrey) < 120)
+    return QColor(0, 96, 216);
+  return highlight;
 }
 
 }  // namespace tg

@@ -1,10 +1,13 @@
 #pragma once
 // The tool-button pictures from the glyph strips built into the program:
 // each strip is 32 x 16, the left half drawn while enabled, the right half
-// while disabled; the bottom-left colour is transparent.
+// while disabled; the bottom-left colour is transparent. A strip NAME@2x
+// (64 x 32) beside it serves screens with a device pixel ratio of 2.
 #include <QColor>
 #include <QIcon>
 #include <QString>
+
+class QPalette;
 
 namespace tg {
 
@@ -12,5 +15,11 @@ namespace tg {
 // "BEFOREBTN", "NEXTBTN", "REPEAT", "RANDOM"), with the pure black pixels of
 // its enabled half drawn in symbolColour.
 QIcon GlyphIcon(const QString& name, const QColor& symbolColour);
+
+// The symbol colour of the repeat and random buttons. Off they look like
+// every other enabled button (the window text colour); on they take the
+// highlight colour, or a plain blue where the palette's highlight is grey
+// or too close to the text to tell the two states apart.
+QColor ModeSymbolColour(const QPalette& palette, bool on);
 
 }  // namespace tg

@@ -266,8 +266,8 @@ void TForm1::LoadButtonGlyphs() {
   FileBtn->setIcon(s->standardIcon(QStyle::SP_FileIcon));
   const QPalette& pal = QApplication::palette();
   const QColor text = pal.color(QPalette::WindowText);
-  const QColor active = pal.color(QPalette::Highlight);
-  const QColor inactive = pal.color(QPalette::Mid);
+  const QColor active = tg::ModeSymbolColour(pal, true);
+  const QColor inactive = tg::ModeSymbolColour(pal, false);
   PlayBtn->setIcon(tg::GlyphIcon(QStringLiteral("PLAYBTN"), text));
   PauseBtn->setIcon(tg::GlyphIcon(QStringLiteral("PAUSEBTN"), text));
   StopBtn->setIcon(tg::GlyphIcon(QStringLiteral("STOPBTN"), text));

@@ -11,6 +11,8 @@
 #include "shell/form1.h"
 #include "shell/status_line.h"
 #include "shell/track_bar.h"
+#include "shell/track_caption_fit.h"
+#include "shell/track_menu_style.h"
 #include "shell/track_menu_view.h"
 
 namespace tg {
@@ -18,6 +20,7 @@ namespace tg {
 namespace {
 
 const QString kSpaceText = QStringLiteral("Space");
+constexpr int kGroupSize = 64;  // List1 items per action group
 
 // The item that no longer answers Space still shows it in its shortcut
 // column.
@@ -38,7 +41,7 @@ QString PlainMenuText(const QString& text) {
 
 ViewBinder::ViewBinder(PlayerView& view, TForm1& form) : QObject(&form), view_(view), form_(form) {
   menuView_ = new TrackMenuView(form_.List1);
-  NewList1Group();
+  new TrackMenuStyle(form_.List1);
   view_.SetObserver(this);
 }
 
@@ -131,55 +134,62 @@ void ViewBinder::ApplicationTitleChanged() {
   form_.setWindowIconText(view_.ApplicationTitle());
 }
 
-void ViewBinder::NewList1Group() {
-  // One connection for all items: a thousand items would otherwise make a
-  // thousand connections to make and to undo at every list change.
-  list1Group_ = new QActionGroup(this);
-  list1Group_->setExclusive(true);
-  connect(list1Group_, &QActionGroup::triggered, this, [this](QAction* item) {
-    // Qt has ticked the chosen item already; the tick belongs to the track
-    // that plays, so it goes back until this one starts playing.
-    List1TickChanged();
-    if (onTrackChosen) onTrackChosen(item->data().toInt());
-  });
+QActionGroup* ViewBinder::List1Group() {
+  if (list1Items_.size() % kGroupSize != 0) return list1Groups_.back();
+  auto* group = new QActionGroup(this);
+  group->setExclusive(true);
+  connect(group, &QActionGroup::triggered, this, &ViewBinder::List1Chosen);
+  list1Groups_.push_back(group);
+  return group;
+}
+
+void ViewBinder::List1Chosen(QAction* item) {
+  // Qt has ticked the chosen item already; the tick belongs to the track
+  // that plays, so it goes back until this one starts playing.
+  if (item != list1Checked_) item->setChecked(false);
+  List1TickChanged();
+  if (onTrackChosen) onTrackChosen(item->data().toInt());
 }
 
 void ViewBinder::List1Cleared() {
-  // A new group instead of taking each item out of the old one: the group
-  // finds every item it removes by a search through all of them.
-  delete list1Group_;
-  NewList1Group();
+  // New groups instead of taking each item out of the old ones.
+  for (QActionGroup* group : list1Groups_) delete group;
+  list1Groups_.clear();
+  list1Checked_ = nullptr;
+  captionFit_.reset();
   form_.List1->clear();
   list1Items_.clear();
+}
+
+QString ViewBinder::List1Caption(int index) {
+  if (!captionFit_) captionFit_ = std::make_unique<TrackCaptionFit>(form_.List1);
+  return PlainMenuText(captionFit_->Fit(view_.List1()[index].caption));
 }
 
 void ViewBinder::List1ItemAdded(int index) {
   const List1Item& entry = view_.List1()[index];
   // Made whole before it joins List1: each change to an item in a menu is
   // an event to the menu, and a list has a thousand items.
-  auto* item = new QAction(PlainMenuText(entry.caption), form_.List1);
+  auto* item = new QAction(List1Caption(index), form_.List1);
   item->setObjectName(QLatin1String("PlayFile") + QString::number(index));
   item->setData(index);
   item->setCheckable(true);
   // Only breaking items carry the property (an absent one reads as 0).
   if (entry.brk != MenuBreak::None) item->setProperty("Break", static_cast<int>(entry.brk));
-  list1Group_->addAction(item);
+  List1Group()->addAction(item);
   form_.List1->addAction(item);
   list1Items_.emplace_back(item);
 }
 
 void ViewBinder::List1CaptionChanged(int index) {
-  if (QAction* item = List1Action(index))
-    item->setText(PlainMenuText(view_.List1()[index].caption));
+  if (QAction* item = List1Action(index)) item->setText(List1Caption(index));
 }
 
 void ViewBinder::List1TickChanged() {
-  const int ticked = view_.List1Ticked();
-  if (QAction* item = List1Action(ticked)) {
-    item->setChecked(true);
-    return;
-  }
-  if (QAction* checked = list1Group_->checkedAction()) checked->setChecked(false);
+  QAction* ticked = List1Action(view_.List1Ticked());
+  if (list1Checked_ && list1Checked_ != ticked) list1Checked_->setChecked(false);
+  if (ticked) ticked->setChecked(true);
+  list1Checked_ = ticked;
 }
 
 void ViewBinder::List1ColumnsChanged() {

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "engine/player_view.h"
 #include "engine/view_observer.h"
@@ -18,6 +20,7 @@ class TForm1;
 
 namespace tg {
 
+class TrackCaptionFit;
 class TrackMenuView;
 
 class ViewBinder : public QObject, public ViewObserver {
@@ -53,14 +56,24 @@ class ViewBinder : public QObject, public ViewObserver {
   void History1Changed() override;
 
  private:
-  void NewList1Group();
+  // The exclusive group of a new List1 item.
+  QActionGroup* List1Group();
+  void List1Chosen(QAction* item);
   QAction* List1Action(int index) const;
+  QString List1Caption(int index);
 
   PlayerView& view_;
   TForm1& form_;
   TrackMenuView* menuView_;
-  QActionGroup* list1Group_ = nullptr;  // replaced whenever List1 is emptied
+  // List1's items in exclusive groups of a few dozen: a group searches all
+  // its items at every add, which would make a long list's build grow
+  // with the square of its length. One tick across the groups is kept
+  // here. Replaced whenever List1 is emptied.
+  std::vector<QActionGroup*> list1Groups_;
   std::vector<QPointer<QAction>> list1Items_;
+  QPointer<QAction> list1Checked_;
+  // Made for each list, in the menu's font at that moment.
+  std::unique_ptr<TrackCaptionFit> captionFit_;
   SpaceKey appliedSpace_ = SpaceKey::Both;  // both items carry it as designed
   QIcon repeatOff_, repeatOn_, randomOff_, randomOn_;
 };
