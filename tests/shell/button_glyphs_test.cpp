@@ -1,0 +1,106 @@
+// The tool-button glyphs: the repeat and random buttons look enabled both
+// off and on, the two states differ, and screens with two device pixels
+// per pixel get artwork of their own.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
+
+#include "shell/button_glyphs.h"
+
+namespace tg::test {
+namespace {
+
+// The colour of the first opaque pixel, scanning rows from the top.
+QColor SymbolColour(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) == 255) return QColor(image.pixel(x, y));
+  return {};
+}
+
+int Luminance(const QColor& c) { return qGray(c.rgb()); }
+
+TEST(ButtonGlyphs, ModeButtonsOffAndOnLookEnabledAndDistinct) {
+  const QPalette palette = QApplication::palette();
+  const QColor background = palette.color(QPalette::Button);
+  for (const char* name : {"REPEAT", "RANDOM"}) {
+    SCOPED_TRACE(name);
+    const QIcon off = GlyphIcon(QString::fromLatin1(name), ModeSymbolColour(palette, false));
+    const QIcon on = GlyphIcon(QString::fromLatin1(name), ModeSymbolColour(palette, true));
+    ASSERT_FALSE(off.isNull());
+    const QImage offImage = off.pixmap(16, QIcon::Normal).toImage();
+    const QImage onImage = on.pixmap(16, QIcon::Normal).toImage();
+    const QImage disabledImage = off.pixmap(16, QIcon::Disabled).toImage();
+    const QColor offColour = SymbolColour(offImage);
+    const QColor onColour = SymbolColour(onImage);
+    const QColor disabledColour = SymbolColour(disabledImage);
+
+    // Off is drawn like every other enabled symbol, and stands out from the
+    // button at least as much as a disabled symbol does.
+    EXPECT_EQ(offColour, palette.color(QPalette::WindowText));
+    EXPECT_GE(std::abs(Luminance(offColour) - Luminance(background)),
+              std::abs(Luminance(disabledColour) - Luminance(background)));
+    EXPECT_NE(offImage, disabledImage);
+    // On differs from off and from disabled.
+    EXPECT_NE(onImage, offImage);
+    EXPECT_NE(onColour, offColour);
+    EXPECT_NE(onColour, disabledColour);
+    // The same shape in both states.
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        ASSERT_EQ(qAlpha(offImage.pixel(x, y)), qAlpha(onImage.pixel(x, y))) << x << "," << y;
+  }
+}
+
+TEST(ButtonGlyphs, ModeColoursStayApartWhateverThePalette) {
+  const struct {
+    QColor text, highlight;
+  } rows[] = {
+      {Qt::black, QColor(48, 140, 198)},   // a usual light palette
+      {Qt::black, QColor(128, 128, 128)},  // a grey highlight
+      {Qt::black, QColor(10, 10, 20)},     // a highlight like the text
+      {Qt::white, QColor(42, 130, 218)},   // a dark palette
+  };
+  for (const auto& row : rows) {
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, row.text);
+    palette.setColor(QPalette::Highlight, row.highlight);
+    const QColor off = ModeSymbolColour(palette, false);
+    const QColor on = ModeSymbolColour(palette, true);
+    EXPECT_EQ(off, row.text);
+    const int fromText = std::abs(on.red() - off.red()) + std::abs(on.green() - off.green()) +
+                         std::abs(on.blue() - off.blue());
+    EXPECT_GE(fromText, 160) << on.name().toStdString();
+    EXPECT_GE(on.hsvSaturation(), 96) << on.name().toStdString();
+  }
+}
+
+TEST(ButtonGlyphs, EveryGlyphHasArtworkForDoubleDensityScreens) {
+  for (const char* name :
+       {"PLAYBTN", "PAUSEBTN", "STOPBTN", "BEFOREBTN", "NEXTBTN", "REPEAT", "RANDOM"}) {
+    SCOPED_TRACE(name);
+    const QIcon icon = GlyphIcon(QString::fromLatin1(name), Qt::black);
+    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+      const QPixmap sharp = icon.pixmap(QSize(16, 16), 2.0, mode);
+      EXPECT_EQ(sharp.size(), QSize(32, 32));
+      EXPECT_EQ(sharp.devicePixelRatio(), 2.0);
+      // Drawn at that size, not scaled up: no pixel is half transparent and
+      // some edge is finer than a 2 x 2 block.
+      const QImage image = sharp.toImage();
+      bool finer = false;
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+          const int a = qAlpha(image.pixel(x, y));
+          ASSERT_TRUE(a == 0 || a == 255);
+          if (a != qAlpha(image.pixel(x ^ 1, y)) || a != qAlpha(image.pixel(x, y ^ 1)))
+            finer = true;
+        }
+      EXPECT_TRUE(finer || std::string(name) == "PAUSEBTN" || std::string(name) == "STOPBTN");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tg::test
