@@ -281,8 +281,8 @@ TEST_F(MprisBusTest, PlayerctlAndQtDBusDriveTheWindowAndHearItsChanges) {
   client->Call(kPlayerIface, "SetPosition",
                {QVariant::fromValue(QDBusObjectPath(track)), qlonglong{1'000'000}});
   client->Call(kPlayerIface, "SetPosition",
-               {QVariant::fromValue(QDBusObjectPath("/org/ondrel/tonegrove/track/2")),
-                qlonglong{9'000'000}});  // stale: ignored
+               {QVariant::fromValue(MediaControls::TrackId((st().CurrentIndex + 1) % 3)),
+                qlonglong{9'000'000}});  // another track's: ignored
   EXPECT_EQ(client->Get(kPlayerIface, "Position").toLongLong(), 1'000'000);
   ASSERT_TRUE(WaitFor([&] { return client->seeked.size() >= 4; }));
   EXPECT_EQ(client->seeked,
