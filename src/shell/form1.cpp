@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "engine/mci_commands.h"
 #include "platform/file_system.h"
@@ -25,6 +26,7 @@
 #include "shell/long_path_name.h"
 #include "shell/message_box_prompts.h"
 #include "shell/open_sources.h"
+#include "shell/outer_geometry.h"
 #include "shell/status_line.h"
 #include "shell/track_bar.h"
 #include "shell/view_binder.h"
@@ -40,6 +42,9 @@ constexpr int kTimeLabelWidth = 72;
 constexpr int kStatusBarHeight = 19;
 constexpr int kClientWidth = 412;
 constexpr int kClientHeight = 46;
+// The narrowest the position bar gets: the window is never made narrower
+// than the fixed controls, this and the time label.
+constexpr int kMinTrackBarWidth = 40;
 
 QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
                  const QKeySequence& shortcut = {}) {
@@ -214,6 +219,7 @@ void TForm1::BuildToolBar() {
   layout->addWidget(ToolBar1);
   layout->addStretch(1);
   client->setMinimumHeight(kToolBarHeight);
+  ToolBar1->setMinimumWidth(kTrackBarLeft + kMinTrackBarWidth + kTimeLabelWidth);
   setCentralWidget(client);
 
   FolderBtn = AddButton(ToolBar1, "FolderBtn", 0, QStringLiteral("演奏フォルダを開く"), true);
@@ -252,9 +258,18 @@ void TForm1::BuildToolBar() {
   connect(NextBtn, &QToolButton::clicked, this, &TForm1::NextBtnClick);
   connect(RepeatBtn, &QToolButton::clicked, this, &TForm1::RepeatBtnClick);
   connect(RandomBtn, &QToolButton::clicked, this, &TForm1::RandomBtnClick);
-  connect(TrackBar1, &QSlider::valueChanged, this,
-          [this](int position) { engine().TrackBarMoved(position); });
-  TrackBar1->onRelease = [this] { engine().RunCommand([this] { engine().TrackBarRelease(); }); };
+  connect(TrackBar1, &QSlider::valueChanged, this, [this](int position) {
+    engine().TrackBarMoved(position);
+    // While the handle is held the label follows it; the seek waits for
+    // the release.
+    if (TrackBar1->isSliderDown()) engine().ShowTime(position, engine().CurrentLength());
+  });
+  TrackBar1->onRelease = [this] {
+    engine().RunCommand([this] {
+      engine().TrackBarMoved(TrackBar1->Position());  // where the handle was let go
+      engine().TrackBarRelease();
+    });
+  };
   TrackBar1->onEnter = [this] { TrackBar1Enter(); };
 
   ToolBar1->installEventFilter(this);
@@ -320,16 +335,19 @@ void TForm1::FormDestroy() {
   qApp->removeEventFilter(this);
   const int32_t s = state().PlayState;
   if (s == tg::Playing || s == tg::Paused || state().DeviceOpen) tg::ShutdownTrack(engine().port());
-  // The outer bounds, whatever the window's state.
+  // The outer bounds, whatever the window's state; those it had when it
+  // closed once it is hidden.
   engine().RunCommand([this] {
-    const QRect r = frameGeometry();
+    const QRect r = isVisible() || !closedFrame_ ? tg::OuterGeometry::Frame(this) : *closedFrame_;
     tg::IniStore ini(engine().SettingsPath());
     tg::WriteWindowGeometry(ini, r.x(), r.y(), r.width(), r.height());
   });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ToolBar1 && event->type() == QEvent::Resize) {
+  if (watched == ToolBar1 &&
+      (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+    // A new time text asks for a layout: the label may need more room.
     FormResize();
   } else if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
              static_cast<QWidget*>(watched)->window() == this) {
@@ -338,9 +356,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // FormKeyDown: F1 opens the help page and goes on unconsumed.
     // Seen once, where the key first arrives (not again as it propagates).
     QWidget* first = QApplication::focusWidget();
+    // The help runs once the key's delivery is over: an error box that took
+    // the focus meanwhile would make the key's next stop look like a first.
     if (key == Qt::Key_F1 && !static_cast<QKeyEvent*>(event)->isAutoRepeat() &&
         watched == (first ? first : this))
-      H1Click();
+      QTimer::singleShot(0, this, &TForm1::H1Click);
     if (key == Qt::Key_Left || key == Qt::Key_Right) {
       bool consumed = false;
       engine().RunCommand([&] { consumed = engine().ArrowKeySeek(key); });
@@ -375,7 +395,14 @@ void TForm1::Close1Click() {
   engine().RunCommand([this] { engine().Close1Click(); });
 }
 void TForm1::Timer1Timer() {
-  engine().RunCommand([this] { engine().Timer1Timer(); });
+  engine().RunCommand([this] {
+    engine().Timer1Timer();
+    // A held handle stays where the user holds it, and so does the label.
+    if (TrackBar1->isSliderDown()) {
+      engine().TrackBarMoved(TrackBar1->Position());
+      engine().ShowTime(TrackBar1->Position(), engine().CurrentLength());
+    }
+  });
 }
 // The bar gives the focus back to the window.
 void TForm1::TrackBar1Enter() { setFocus(); }
@@ -405,8 +432,27 @@ void TForm1::AutoPlayAtStart() {
   Reload1Click();
 }
 
+int TForm1::TimeLabelWidth() const {
+  // Every digit counted as the widest, so that the label keeps its width
+  // while the seconds change.
+  const QFontMetrics metrics(TimeLabel->font());
+  QChar widest = QLatin1Char('0');
+  for (char d = '0'; d <= '9'; ++d)
+    if (metrics.horizontalAdvance(QLatin1Char(d)) > metrics.horizontalAdvance(widest))
+      widest = QLatin1Char(d);
+  QString shape = TimeLabel->text();
+  for (QChar& c : shape)
+    if (c.isDigit()) c = widest;
+  return std::max(kTimeLabelWidth, metrics.horizontalAdvance(shape) + 2);
+}
+
 void TForm1::FormResize() {
-  const int width = ToolBar1->width() - kTimeLabelWidth - kTrackBarLeft;
-  TrackBar1->setGeometry(kTrackBarLeft, 2, width, kButtonHeight);
-  TimeLabel->move(kTrackBarLeft + width, 2);
+  // The label ends at the window's right edge, as wide as its text needs
+  // (at least its designed 72 pixels); the bar takes the rest.
+  const int labelWidth = TimeLabelWidth();
+  const int width = ToolBar1->width() - labelWidth - kTrackBarLeft;
+  TrackBar1->setGeometry(kTrackBarLeft, 2, std::max(width, 0), kButtonHeight);
+  TimeLabel->setGeometry(kTrackBarLeft + width, 2, labelWidth, kButtonHeight);
+  const int narrowest = kTrackBarLeft + kMinTrackBarWidth + labelWidth;
+  if (ToolBar1->minimumWidth() != narrowest) ToolBar1->setMinimumWidth(narrowest);
 }

@@ -3,7 +3,9 @@
 // the ViewBinder; the controls carry their designed names, and the handlers
 // turn user input into player commands.
 #include <QMainWindow>
+#include <QRect>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/media_port.h"
@@ -62,6 +64,8 @@ class TForm1 : public QMainWindow {
   void Exit1Click();
   void H1Click();
   void About1Click();
+  // The about box's five lines.
+  static QString AboutText();
   void Property1Click();
   // The settings dialog, then the status line and the buttons brought up to
   // date.
@@ -140,6 +144,8 @@ class TForm1 : public QMainWindow {
   void FormDestroy();
   // The options block of FormCreate: reads, repairs and applies the settings.
   void ApplyStartupSettings();
+  // The time label's width for its text: at least the designed width.
+  int TimeLabelWidth() const;
   // Outer geometry: a value of -1 keeps the current one.
   void SetOuterGeometry(int left, int top, int width, int height);
 
@@ -147,5 +153,6 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<tg::UserPrompts> ownPrompts_;  // the message boxes, unless given
   tg::ViewBinder* binder_ = nullptr;
   std::unique_ptr<tg::OpenSources> openSources_;
-  bool destroyed_ = false;  // FormDestroy has run
+  bool destroyed_ = false;            // FormDestroy has run
+  std::optional<QRect> closedFrame_;  // the outer bounds when the window closed
 };

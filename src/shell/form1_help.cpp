@@ -21,14 +21,19 @@ void TForm1::H1Click() {
 }
 
 void TForm1::About1Click() {
-  QMessageBox::information(
-      this, QStringLiteral("情報"),
-      QStringLiteral("Ondrel Tonegrove ver 1.22\n"
-                     "\n"
-                     "Made with Qt, FluidSynth, libmpg123, libsndfile and SDL2\n"
-                     "Ondrel Tonegrove developers\n"
-                     "Copyright (C) Ondrel Tonegrove developers"),
-      QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Information, QStringLiteral("情報"), AboutText(), QMessageBox::Ok,
+                  this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+QString TForm1::AboutText() {
+  return QStringLiteral(
+      "Ondrel Tonegrove ver 1.22\n"
+      "\n"
+      "ホームページ: ありません（使い方は同梱の README.md にあります）\n"
+      "メール: 受け付けていません\n"
+      "著作権 © Ondrel Tonegrove の作者");
 }
 
 void TForm1::Property1Click() {

@@ -12,8 +12,13 @@ namespace tg {
 
 namespace {
 
-// A box whose text is never read as markup: names come from files.
+// A box whose text is never read as markup: names come from files. It
+// stands over the main window; one that was never shown yet (a box during
+// start-up) is shown first, so that the box is not left at the screen's
+// corner.
 void ShowBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text) {
+  if (parent && !parent->isVisible() && !parent->testAttribute(Qt::WA_WState_ExplicitShowHide))
+    parent->show();
   QMessageBox box(icon, QString::fromUtf8(kProductName), DisplayText(text), QMessageBox::Ok,
                   parent);
   box.setTextFormat(Qt::PlainText);

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <algorithm>
 
 namespace tg {
@@ -13,6 +15,11 @@ TrackBar::TrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
   setPageStep(2);
   setTickPosition(QSlider::TicksBelow);
   setTickInterval(1);
+}
+
+void TrackBar::SetPosition(int position) {
+  if (isSliderDown()) return;  // the user holds the handle
+  setValue(position);
 }
 
 void TrackBar::SetRange(int minimum, int maximum) {
@@ -30,6 +37,27 @@ void TrackBar::UpdateTickInterval() {
 void TrackBar::resizeEvent(QResizeEvent* event) {
   QSlider::resizeEvent(event);
   UpdateTickInterval();
+}
+
+void TrackBar::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect handle =
+        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    const QPoint at = event->position().toPoint();
+    if (!handle.contains(at)) {
+      // The handle's centre goes to the pointer; the slider's own press
+      // then finds the handle there and holds it.
+      const QRect groove =
+          style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+      const int span = groove.width() - handle.width();
+      const int offset = at.x() - groove.x() - handle.width() / 2;
+      setSliderPosition(
+          QStyle::sliderValueFromPosition(minimum(), maximum(), offset, span, option.upsideDown));
+    }
+  }
+  QSlider::mousePressEvent(event);
 }
 
 void TrackBar::mouseReleaseEvent(QMouseEvent* event) {

@@ -1,8 +1,10 @@
 #pragma once
 // TrackBar1: the position bar, showing the player's bar (range and
-// position). A left mouse-button release or the release of PageUp, PageDown or an
-// arrow key is reported to onRelease before the slider handles it; the
-// position is already updated then.
+// position). A left mouse-button release or the release of PageUp, PageDown
+// or an arrow key is reported to onRelease before the slider handles it; the
+// position is already updated then. A left click on the groove puts the
+// handle under the pointer and holds it there, as a press on the handle
+// does; while the handle is held, positions set from outside are ignored.
 #include <QSlider>
 #include <functional>
 
@@ -13,13 +15,14 @@ class TrackBar : public QSlider {
   explicit TrackBar(QWidget* parent = nullptr);
 
   int Position() const { return value(); }
-  void SetPosition(int position) { setValue(position); }
+  void SetPosition(int position);
   void SetRange(int minimum, int maximum);
 
   std::function<void()> onRelease;  // a seek is due
   std::function<void()> onEnter;    // the bar received the focus
 
  protected:
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
