@@ -143,7 +143,7 @@ bool ByteFileDialog::ShowFolder(const std::string& folder, const std::string& se
 
 void ByteFileDialog::Fill(const std::string& selectName) {
   const bool files = listing_.mode() == FolderListing::Mode::Files;
-  QSignalBlocker block(view_);
+  filling_ = true;
   view_->clear();
   placeEdit_->setText(DisplayPath(listing_.folder()));
   upButton_->setEnabled(listing_.folder() != "/");
@@ -174,7 +174,8 @@ void ByteFileDialog::Fill(const std::string& selectName) {
     view_->setCurrentItem(select);
     view_->scrollToItem(select);
   }
-  block.unblock();
+  filling_ = false;
+  view_->viewport()->update();
   SelectionChanged();
   if (!select) nameEdit_->clear();
 }
@@ -186,6 +187,7 @@ int ByteFileDialog::SelectedIndex() const {
 }
 
 void ByteFileDialog::SelectionChanged() {
+  if (filling_) return;
   const int index = SelectedIndex();
   if (index < 0) return;
   const ListingEntry& e = listing_.entries()[static_cast<size_t>(index)];

@@ -59,6 +59,7 @@ class ByteFileDialog : public QDialog {
   QComboBox* typeBox_ = nullptr;
   QCheckBox* hiddenBox_;
   QPushButton* okButton_;
+  bool filling_ = false;  // the view is being refilled
 };
 
 // The folder browser: starts at initDir (selected in its parent folder),
