@@ -11,7 +11,7 @@ packages=(
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev
   python3-mido sox lame ffmpeg mediainfo fluidsynth
-  xvfb xauth python3-xlib
+  xvfb xauth python3-xlib openbox x11-utils
   dbus-daemon dbus-bin playerctl
   desktop-file-utils appstream shared-mime-info dpkg-dev
   clang libclang-rt-14-dev llvm python3
