@@ -214,6 +214,10 @@ TEST_F(MprisBusTest, PlayerctlAndQtDBusDriveTheWindowAndHearItsChanges) {
   EXPECT_TRUE(client->Get(kRootIface, "CanRaise").toBool());
   EXPECT_TRUE(client->Get(kRootIface, "CanQuit").toBool());
   EXPECT_FALSE(client->Get(kRootIface, "HasTrackList").toBool());
+  const QStringList types = client->Get(kRootIface, "SupportedMimeTypes").toStringList();
+  for (const char* type :
+       {"audio/midi", "audio/x-rmid", "audio/mpeg", "audio/wav", "inode/directory"})
+    EXPECT_TRUE(types.contains(type)) << type;
   EXPECT_EQ(client->Get(kPlayerIface, "Rate").toDouble(), 1.0);
   EXPECT_EQ(Ask("status"), "Stopped");
 

@@ -14,10 +14,12 @@ QString RootAdaptor::Identity() const { return QString::fromLatin1(kProductName)
 QString RootAdaptor::DesktopEntry() const { return QString::fromLatin1(kAppId); }
 
 QStringList RootAdaptor::SupportedMimeTypes() const {
+  // The types of the desktop entry (audio/x-rmid is the program's own
+  // package for .rmi), and folders.
   return {QStringLiteral("audio/midi"),     QStringLiteral("audio/x-midi"),
-          QStringLiteral("audio/mpeg"),     QStringLiteral("audio/x-mp3"),
-          QStringLiteral("audio/wav"),      QStringLiteral("audio/x-wav"),
-          QStringLiteral("audio/vnd.wave"), QStringLiteral("inode/directory")};
+          QStringLiteral("audio/x-rmid"),   QStringLiteral("audio/mpeg"),
+          QStringLiteral("audio/x-wav"),    QStringLiteral("audio/wav"),
+          QStringLiteral("inode/directory")};
 }
 
 void RootAdaptor::Raise() { controls_.Raise(); }
