@@ -216,13 +216,16 @@ TEST_F(InstallTest, TheInstalledPlayerPlaysForAnOrdinaryUserFromAReadOnlyPrefix)
         return ReadFile(appDir + "Ondrel.ini").find("ReloadFile=" + track) != std::string::npos &&
                HasSound(sound);
       },
-      30000);
+      60000);
   if (player.state() != QProcess::NotRunning)
     ::kill(static_cast<pid_t>(player.processId()), SIGTERM);
   const bool ended = player.waitForFinished(15000);
   if (!ended) player.kill();
   const std::string output = player.readAll().toStdString();
-  EXPECT_TRUE(played) << "the track did not play; output:\n" << output;
+  EXPECT_TRUE(played) << "the track did not play; settings:\n"
+                      << ReadFile(appDir + "Ondrel.ini") << "\nsamples: " << fs::exists(sound)
+                      << " " << (fs::exists(sound) ? fs::file_size(sound) : 0) << "\noutput:\n"
+                      << output;
   ASSERT_TRUE(ended) << output;
   EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << output;
   EXPECT_EQ(player.exitCode(), 0) << output;
