@@ -13,6 +13,14 @@
 #include "shell/translations.h"
 
 int main(int argc, char** argv) {
+  // One instance per user: a later start brings the running window to the
+  // front and ends without opening anything, before any window system work.
+  tg::SingleInstance instance;
+  if (!instance.TryBecomeFirst()) {
+    instance.ActivateFirst();
+    return 0;
+  }
+
   // The sound library must leave SIGTERM and SIGINT to the program.
   setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
   // Qt sees only the program's name: every parameter is a path to play,
@@ -22,15 +30,7 @@ int main(int argc, char** argv) {
   char* qtArgv[] = {argv[0], nullptr};
   QApplication app(qtArgc, qtArgv);
   QApplication::setApplicationName(QStringLiteral("OndrelTG"));
-  TForm1::InstallFontSubstitutes();
-
-  // One instance per user: a later start brings the running window to the
-  // front and ends without opening anything.
-  tg::SingleInstance instance;
-  if (!instance.TryBecomeFirst()) {
-    instance.ActivateFirst();
-    return 0;
-  }
+  instance.WatchRequests();
   tg::InstallApplicationFont();
   tg::InstallQtTranslations();
 

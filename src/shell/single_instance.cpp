@@ -1,34 +1,43 @@
 #include "shell/single_instance.h"
 
-#include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QLockFile>
+#include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QtDebug>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace tg {
 namespace {
 
 constexpr char kActivate[] = "ACTIVATE\n";
-constexpr qint64 kMaxRequest = 64;
+constexpr size_t kMaxRequest = 64;
 constexpr int kConnectMs = 2000;
 
-QString ToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-
 // The user id at the other end of a connected local socket.
-bool PeerIsUs(qintptr fd) {
+bool PeerIsUs(int fd) {
   struct ucred cred {};
   socklen_t len = sizeof cred;
-  if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
   return len == sizeof cred && cred.uid == ::getuid();
+}
+
+// The socket address of path; false when the path is too long for one.
+bool Address(const std::string& path, sockaddr_un& addr) {
+  addr = {};
+  addr.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof addr.sun_path) return false;
+  path.copy(addr.sun_path, path.size());
+  return true;
 }
 
 }  // namespace
@@ -85,6 +94,11 @@ std::string UserRuntimeFolder(const std::string& tmpRoot, std::string home) {
   return {};
 }
 
+struct SingleInstance::Request {
+  QSocketNotifier* notifier = nullptr;  // a child of the instance
+  std::string line;                     // what came so far
+};
+
 SingleInstance::SingleInstance(std::string baseFolder, QObject* parent) : QObject(parent) {
   if (baseFolder.empty()) baseFolder = UserRuntimeFolder();
   if (baseFolder.empty()) return;
@@ -96,8 +110,9 @@ SingleInstance::SingleInstance(std::string baseFolder, QObject* parent) : QObjec
 
 SingleInstance::~SingleInstance() {
   // The socket goes before the lock, so no later start removes a live one.
-  if (server_) server_->close();
-  lock_.reset();
+  StopListening();
+  delete watchdog_;
+  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 bool SingleInstance::TryBecomeFirst() {
@@ -110,18 +125,28 @@ bool SingleInstance::TryBecomeFirst() {
              lockPath_.c_str());
     return true;
   }
-  lock_ = std::make_unique<QLockFile>(ToQt(lockPath_));
-  // Stale only when its process is gone, however old the file is.
-  lock_->setStaleLockTime(0);
-  if (lock_->tryLock(0)) {
-    Listen();
+  // The kernel drops the lock with its process, however that ends; the file
+  // itself stays, and its content does not matter.
+  const int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    qWarning("OndrelTG: cannot create %s; running without the single-instance check",
+             lockPath_.c_str());
     return true;
   }
-  const QLockFile::LockError error = lock_->error();
-  lock_.reset();
-  if (error == QLockFile::LockFailedError) return false;
-  qWarning("OndrelTG: cannot create %s; running without the single-instance check",
-           lockPath_.c_str());
+  int locked;
+  do locked = ::flock(fd, LOCK_EX | LOCK_NB);
+  while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    const bool taken = errno == EWOULDBLOCK;
+    ::close(fd);
+    if (taken) return false;
+    qWarning("OndrelTG: cannot lock %s; running without the single-instance check",
+             lockPath_.c_str());
+    return true;
+  }
+  lockFd_ = fd;
+  Listen();
+  if (QCoreApplication::instance()) WatchRequests();
   return true;
 }
 
@@ -139,87 +164,166 @@ void SingleInstance::Listen() {
     case PathOwner::Missing:
       break;
   }
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  server_->setMaxPendingConnections(kMaxOpenRequests);
-  connect(server_, &QLocalServer::newConnection, this, &SingleInstance::AcceptConnections);
-  if (!server_->listen(ToQt(socketPath_))) {
-    qWarning("OndrelTG: cannot listen on %s: %s", socketPath_.c_str(),
-             qPrintable(server_->errorString()));
-    delete server_;
-    server_ = nullptr;
+  // Made under a passing name, closed to others, then put in place whole.
+  const std::string passing = socketPath_ + ".new";
+  sockaddr_un addr{};
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  bool ok = fd >= 0 && Address(passing, addr);
+  if (ok) {
+    ::unlink(passing.c_str());
+    ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+         ::chmod(passing.c_str(), 0600) == 0 && ::listen(fd, kMaxOpenRequests) == 0 &&
+         ::rename(passing.c_str(), socketPath_.c_str()) == 0;
+    if (!ok) ::unlink(passing.c_str());
+  }
+  struct stat st {};
+  if (ok) ok = ::lstat(socketPath_.c_str(), &st) == 0;
+  if (!ok) {
+    qWarning("OndrelTG: cannot listen on %s: %s", socketPath_.c_str(), std::strerror(errno));
+    if (fd >= 0) ::close(fd);
     return;
   }
-  // Qt closes a server (and removes its socket) when an accept fails, for
-  // instance with no descriptors left; it is then started again.
-  if (!watchdog_) {
-    watchdog_ = new QTimer(this);
-    watchdog_->setInterval(kRelistenMs);
-    connect(watchdog_, &QTimer::timeout, this, &SingleInstance::Relisten);
-    watchdog_->start();
+  listenFd_ = fd;
+  socketInode_ = st.st_ino;
+  acceptStalled_ = false;
+  if (watching_) {
+    acceptNotifier_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, this);
+    connect(acceptNotifier_, &QSocketNotifier::activated, this, &SingleInstance::AcceptConnections);
   }
 }
 
-bool SingleInstance::IsListening() const { return server_ && server_->isListening(); }
+void SingleInstance::StopListening() {
+  while (!open_.empty()) Drop(open_.begin()->first);
+  delete acceptNotifier_;
+  if (listenFd_ < 0) return;
+  ::close(listenFd_);
+  listenFd_ = -1;
+  // Only the socket this instance made; a newer one is left alone.
+  struct stat st {};
+  if (::lstat(socketPath_.c_str(), &st) == 0 && st.st_ino == socketInode_ &&
+      st.st_uid == ::getuid())
+    ::unlink(socketPath_.c_str());
+}
+
+void SingleInstance::WatchRequests() {
+  if (watching_ || lockFd_ < 0) return;
+  watching_ = true;
+  if (listenFd_ >= 0) {
+    acceptNotifier_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, this);
+    connect(acceptNotifier_, &QSocketNotifier::activated, this, &SingleInstance::AcceptConnections);
+    // Requests that came before the loop runs wait in the socket.
+  }
+  watchdog_ = new QTimer(this);
+  watchdog_->setInterval(kRelistenMs);
+  connect(watchdog_, &QTimer::timeout, this, &SingleInstance::Relisten);
+  watchdog_->start();
+}
+
+bool SingleInstance::IsListening() const { return listenFd_ >= 0 && !acceptStalled_; }
 
 void SingleInstance::Relisten() {
-  if (!server_ || server_->isListening()) return;
-  qWarning("OndrelTG: the activation socket stopped; listening again");
-  delete server_;
-  server_ = nullptr;
+  struct stat st {};
+  const bool inPlace = listenFd_ >= 0 && ::lstat(socketPath_.c_str(), &st) == 0 &&
+                       S_ISSOCK(st.st_mode) && st.st_ino == socketInode_;
+  if (inPlace) {
+    if (acceptStalled_ && acceptNotifier_) {
+      acceptStalled_ = false;
+      acceptNotifier_->setEnabled(true);
+    }
+    return;
+  }
+  qWarning("OndrelTG: the activation socket is gone; listening again");
+  StopListening();
   Listen();
 }
 
 void SingleInstance::AcceptConnections() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    if (!PeerIsUs(socket->socketDescriptor()) || open_ >= kMaxOpenRequests) {
-      socket->abort();
-      socket->deleteLater();
+  for (;;) {
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        // Nothing can be taken now; the watchdog tries again.
+        acceptStalled_ = true;
+        acceptNotifier_->setEnabled(false);
+      }
+      return;
+    }
+    if (!PeerIsUs(fd) || open_.size() >= static_cast<size_t>(kMaxOpenRequests)) {
+      ::close(fd);
       continue;
     }
-    ++open_;
-    connect(socket, &QObject::destroyed, this, [this] { --open_; });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    auto request = std::make_unique<Request>();
+    request->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    QSocketNotifier* notifier = request->notifier;
+    connect(notifier, &QSocketNotifier::activated, this, [this, fd] { ReadRequest(fd); });
     // A connection that sends nothing is not kept.
-    QTimer::singleShot(kRequestTimeoutMs, socket, [socket] {
-      socket->abort();
-      socket->deleteLater();
+    QTimer::singleShot(kRequestTimeoutMs, notifier, [this, fd, notifier] {
+      const auto it = open_.find(fd);
+      if (it != open_.end() && it->second->notifier == notifier) Drop(fd);
     });
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequest(socket); });
-    ReadRequest(socket);  // the request may have come with the connection
+    open_[fd] = std::move(request);
+    ReadRequest(fd);  // the request may have come with the connection
   }
 }
 
-void SingleInstance::ReadRequest(QLocalSocket* socket) {
+void SingleInstance::ReadRequest(int fd) {
+  const auto it = open_.find(fd);
+  if (it == open_.end()) return;
+  std::string& line = it->second->line;
   // One short line per connection; anything else is dropped.
-  if (!socket->canReadLine()) {
-    if (socket->bytesAvailable() >= kMaxRequest) {
-      socket->abort();
-      socket->deleteLater();
+  char buffer[kMaxRequest];
+  for (;;) {
+    const ssize_t got = ::recv(fd, buffer, kMaxRequest - line.size(), 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // more to come
+    if (got <= 0) break;                                               // closed, or failed
+    line.append(buffer, static_cast<size_t>(got));
+    const size_t end = line.find('\n');
+    if (end != std::string::npos) {
+      const bool activate = line.compare(0, end + 1, kActivate) == 0;
+      Drop(fd);
+      if (activate) emit activationRequested();
+      return;
     }
-    return;
+    if (line.size() >= kMaxRequest) break;
   }
-  const QByteArray line = socket->readLine(kMaxRequest);
-  socket->abort();
-  socket->deleteLater();
-  if (line == kActivate) emit activationRequested();
+  Drop(fd);
+}
+
+void SingleInstance::Drop(int fd) {
+  const auto it = open_.find(fd);
+  if (it == open_.end()) return;
+  // Deleted later: this may run inside the notifier's own signal.
+  it->second->notifier->setEnabled(false);
+  it->second->notifier->deleteLater();
+  open_.erase(it);
+  ::close(fd);
 }
 
 bool SingleInstance::ActivateFirst() {
   // Only a socket of ours is trusted, and only when the peer is us too.
-  if (socketPath_.empty() || OwnerOf(socketPath_) != PathOwner::Ours) return false;
-  QLocalSocket socket;
-  socket.connectToServer(ToQt(socketPath_));
-  if (!socket.waitForConnected(kConnectMs)) return false;
-  if (!PeerIsUs(socket.socketDescriptor())) {
-    socket.abort();
+  sockaddr_un addr{};
+  if (socketPath_.empty() || OwnerOf(socketPath_) != PathOwner::Ours || !Address(socketPath_, addr))
     return false;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  // A first instance that hangs does not hold this one for long.
+  const timeval limit{kConnectMs / 1000, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  int connected;
+  do connected = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  while (connected != 0 && errno == EINTR);
+  bool sent = connected == 0 && PeerIsUs(fd);
+  size_t done = 0;
+  while (sent && done < sizeof kActivate - 1) {
+    const ssize_t n = ::send(fd, kActivate + done, sizeof kActivate - 1 - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    sent = n > 0;
+    if (sent) done += static_cast<size_t>(n);
   }
-  const qint64 size = sizeof kActivate - 1;
-  bool sent = socket.write(kActivate, size) == size;
-  while (sent && socket.bytesToWrite() > 0) sent = socket.waitForBytesWritten(kConnectMs);
-  socket.disconnectFromServer();
-  if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kConnectMs);
+  // The line waits in the socket for the first instance to read it.
+  ::close(fd);
   return sent;
 }
 

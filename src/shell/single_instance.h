@@ -1,19 +1,22 @@
 #pragma once
 // One running instance per user. The first start takes a lock file in the
-// user's runtime folder and listens on a user-only local socket beside it;
-// a later start finds the lock taken, asks the first instance over the
-// socket to restore and raise its window, and ends.
+// user's runtime folder and listens on a user-only Unix socket beside it; a
+// later start finds the lock taken, asks the first instance over the socket
+// to restore and raise its window, and ends. The check needs no Qt
+// application, so a later start never loads the window system.
 //
-//   tg::SingleInstance instance;            // after the QApplication
+//   tg::SingleInstance instance;            // before the QApplication
 //   if (!instance.TryBecomeFirst()) { instance.ActivateFirst(); return 0; }
+//   QApplication app(...);
+//   instance.WatchRequests();               // once the application exists
 //   connect(&instance, &tg::SingleInstance::activationRequested, ...);
 #include <QObject>
+#include <QPointer>
+#include <map>
 #include <memory>
 #include <string>
 
-class QLocalServer;
-class QLocalSocket;
-class QLockFile;
+class QSocketNotifier;
 class QTimer;
 
 namespace tg {
@@ -39,10 +42,16 @@ class SingleInstance : public QObject {
   ~SingleInstance() override;
 
   // True when this process is the first instance: it holds the lock (a lock
-  // left by a dead process is taken over) and, when it can, listens for
+  // is held only as long as its process lives) and, when it can, listens for
   // activation requests. Also true when no lock can be made at all, so the
   // program still runs. False when another live instance holds the lock.
+  // When a Qt application exists, requests are watched for at once.
   bool TryBecomeFirst();
+
+  // While first: starts answering requests in the thread's event loop (they
+  // wait in the socket until then). Needs the Qt application; repeated
+  // calls do nothing.
+  void WatchRequests();
 
   // For a later start: sends the activation request to the first instance.
   // False when no trustworthy first instance answers; either way the caller
@@ -60,26 +69,34 @@ class SingleInstance : public QObject {
   void activationRequested();
 
  private:
+  struct Request;
+
   void Listen();
-  // The server stopped (it may close itself when the process runs out of
-  // descriptors): listen again.
+  void StopListening();
+  // Looks every few seconds that the socket still is ours and accepting;
+  // listens again when it is not.
   void Relisten();
   void AcceptConnections();
-  void ReadRequest(QLocalSocket* socket);
+  void ReadRequest(int fd);
+  void Drop(int fd);
 
   std::string lockPath_;
   std::string socketPath_;
-  std::unique_ptr<QLockFile> lock_;
-  QLocalServer* server_ = nullptr;
-  int open_ = 0;  // connections being read
-  QTimer* watchdog_ = nullptr;
+  int lockFd_ = -1;
+  int listenFd_ = -1;
+  unsigned long socketInode_ = 0;  // of the socket file made by Listen
+  bool watching_ = false;
+  bool acceptStalled_ = false;  // out of descriptors: paused until the watchdog
+  QPointer<QSocketNotifier> acceptNotifier_;
+  QPointer<QTimer> watchdog_;
+  std::map<int, std::unique_ptr<Request>> open_;  // connections being read
 };
 
 // At most this many connections are read at once; more are closed at once.
 inline constexpr int kMaxOpenRequests = 8;
 // A connection that has not sent its line by then is closed.
 inline constexpr int kRequestTimeoutMs = 2000;
-// How often a server that stopped is looked for.
+// How often a socket that stopped is looked for.
 inline constexpr int kRelistenMs = 3000;
 
 }  // namespace tg

@@ -1,13 +1,13 @@
 #include "shell/single_instance.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -54,6 +54,23 @@ void LeaveDeadSocket(const std::string& path) {
   path.copy(addr.sun_path, path.size());
   ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
   ::close(fd);
+}
+
+// A connection to the socket at path, -1 when none can be made.
+int Connect(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  path.copy(addr.sun_path, sizeof addr.sun_path - 1);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
+  ::close(fd);
+  return -1;
+}
+
+// True when the other end closed fd: its read sees the end.
+bool ClosedByPeer(int fd) {
+  char c;
+  return ::recv(fd, &c, 1, MSG_DONTWAIT) == 0;
 }
 
 // Activates `first` from `second` and waits for the request to arrive.
@@ -107,6 +124,57 @@ TEST(SingleInstance, LeftoversOfAKilledInstanceAreRecovered) {
   EXPECT_TRUE(Activates(first, second));
 }
 
+TEST(SingleInstance, ALockHeldByALiveProcessStandsUntilItEnds) {
+  Folder base;
+  SingleInstance probe(base.path());
+  // Another process holds the lock (as a running instance does) and keeps
+  // it until told to end.
+  int ready[2], quit[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(quit), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    const int fd = ::open(probe.LockPath().c_str(), O_RDWR | O_CREAT, 0600);
+    const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+    if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
+    char c;
+    while (::read(quit[0], &c, 1) < 0) {
+    }
+    ::_exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+  ASSERT_EQ(ok, 'y');
+  {
+    SingleInstance later(base.path());
+    EXPECT_FALSE(later.TryBecomeFirst());
+  }
+  ASSERT_EQ(::write(quit[1], "q", 1), 1);
+  ::waitpid(holder, nullptr, 0);
+  for (int fd : {ready[0], ready[1], quit[0], quit[1]}) ::close(fd);
+
+  SingleInstance next(base.path());
+  EXPECT_TRUE(next.TryBecomeFirst()) << "the lock ends with its process";
+  EXPECT_TRUE(next.IsListening());
+}
+
+TEST(SingleInstance, ARemovedSocketIsMadeAgain) {
+  Folder base;
+  SingleInstance first(base.path());
+  ASSERT_TRUE(first.TryBecomeFirst());
+  ASSERT_EQ(::unlink(first.SocketPath().c_str()), 0);  // a cleaner in the folder
+  // The watchdog notices and listens again.
+  struct stat st {};
+  for (int waited = 0; ::lstat(first.SocketPath().c_str(), &st) != 0 && waited < 4 * kRelistenMs;
+       waited += 50)
+    QTest::qWait(50);
+  ASSERT_TRUE(S_ISSOCK(st.st_mode));
+  EXPECT_EQ(st.st_mode & 077, 0u);
+  SingleInstance second(base.path());
+  EXPECT_FALSE(second.TryBecomeFirst());
+  EXPECT_TRUE(Activates(first, second));
+}
+
 TEST(SingleInstance, OurRegularFileAtTheSocketNameIsReplaced) {
   Folder base;
   SingleInstance first(base.path());
@@ -130,14 +198,13 @@ TEST(SingleInstance, OnlyTheActivationLineCounts) {
   SingleInstance first(base.path());
   ASSERT_TRUE(first.TryBecomeFirst());
   QSignalSpy spy(&first, &SingleInstance::activationRequested);
-  for (const QByteArray& text :
-       {QByteArray("HELLO\n"), QByteArray("ACTIVATE"), QByteArray(200, 'A') + "\nACTIVATE\n"}) {
-    QLocalSocket s;
-    s.connectToServer(QString::fromStdString(first.SocketPath()));
-    ASSERT_TRUE(s.waitForConnected(2000));
-    s.write(text);
-    s.waitForBytesWritten(2000);
-    s.disconnectFromServer();
+  for (const std::string& text :
+       {std::string("HELLO\n"), std::string("ACTIVATE"),
+        std::string("ACTIVATE\nACTIVATE\n").substr(1), std::string(200, 'A') + "\nACTIVATE\n"}) {
+    const int fd = Connect(first.SocketPath());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::send(fd, text.data(), text.size(), MSG_NOSIGNAL), ssize_t(text.size()));
+    ::close(fd);
   }
   // A proper request after them is the only one heard.
   SingleInstance second(base.path());
@@ -151,20 +218,25 @@ TEST(SingleInstance, IdleConnectionsNeitherPileUpNorBlockActivation) {
   Folder base;
   SingleInstance first(base.path());
   ASSERT_TRUE(first.TryBecomeFirst());
-  // Many connections that never send a line.
-  std::vector<std::unique_ptr<QLocalSocket>> idle;
+  // Many connections that never send a line; beyond the first few they are
+  // closed at once.
+  std::vector<int> idle;
   for (int i = 0; i < 40; ++i) {
-    idle.push_back(std::make_unique<QLocalSocket>());
-    idle.back()->connectToServer(QString::fromStdString(first.SocketPath()));
-    idle.back()->waitForConnected(200);
+    const int fd = Connect(first.SocketPath());
+    if (fd >= 0) idle.push_back(fd);
     QCoreApplication::processEvents();
   }
+  ASSERT_FALSE(idle.empty());
+  QCoreApplication::processEvents();
+  int open = 0;
+  for (const int fd : idle) open += !ClosedByPeer(fd);
+  EXPECT_LE(open, kMaxOpenRequests);
   // Once their time is up they are closed, and a later start is heard.
   QTest::qWait(kRequestTimeoutMs + 500);
-  int open = 0;
-  for (auto& s : idle) {
-    QCoreApplication::processEvents();
-    if (s->state() == QLocalSocket::ConnectedState) ++open;
+  open = 0;
+  for (const int fd : idle) {
+    open += !ClosedByPeer(fd);
+    ::close(fd);
   }
   EXPECT_EQ(open, 0);
   EXPECT_TRUE(first.IsListening());
@@ -214,11 +286,16 @@ TEST_F(ForeignOwned, SocketOfAnotherUserIsNeitherRemovedNorTrusted) {
 TEST_F(ForeignOwned, ListeningSocketOfAnotherUserIsNotContacted) {
   Folder base;
   SingleInstance probe(base.path());
-  QLocalServer stranger;
-  ASSERT_TRUE(stranger.listen(QString::fromStdString(probe.SocketPath())));
+  const int stranger = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  probe.SocketPath().copy(addr.sun_path, sizeof addr.sun_path - 1);
+  ASSERT_EQ(::bind(stranger, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(stranger, 4), 0);
   GiveAway(probe.SocketPath());
   EXPECT_FALSE(probe.ActivateFirst());
-  EXPECT_FALSE(stranger.waitForNewConnection(100));
+  EXPECT_LT(::accept(stranger, nullptr, nullptr), 0) << "no connection came";
+  ::close(stranger);
 }
 
 TEST_F(ForeignOwned, RequestFromAnotherUserIsIgnored) {

@@ -98,6 +98,24 @@ TEST_F(TwoInstancesTest, SecondStartEndsAndTheFirstKeepsRunning) {
   EXPECT_EQ(third.state(), QProcess::Running);
 }
 
+TEST_F(TwoInstancesTest, TheHandOverNeedsNoWindowSystem) {
+  ASSERT_TRUE(runtime.isValid());
+  QProcess& first = Start();
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(SocketPath()); }, 15000));
+  // With a display that cannot be had, a start that made its window would
+  // fail; the hand-over does not get that far.
+  QProcess& second = started.emplace_back();
+  QProcessEnvironment env = first.processEnvironment();
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("DISPLAY", ":nonexistent");
+  second.setProcessEnvironment(env);
+  second.start(QStringLiteral(TG_OndrelTG_PATH), {});
+  ASSERT_TRUE(second.waitForFinished(5000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(first.state(), QProcess::Running);
+}
+
 TEST_F(TwoInstancesTest, TerminationSignalsCloseTheWindowAsItsCloseBoxDoes) {
   ASSERT_TRUE(runtime.isValid());
   // The demo's MIDI pieces play for real (on the silent output).
