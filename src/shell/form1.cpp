@@ -264,6 +264,9 @@ void TForm1::BuildToolBar() {
     // the release.
     if (TrackBar1->isSliderDown()) engine().ShowTime(position, engine().CurrentLength());
   });
+  // A press on the handle or the groove: the label shows where it is held.
+  connect(TrackBar1, &QSlider::sliderPressed, this,
+          [this] { engine().ShowTime(TrackBar1->Position(), engine().CurrentLength()); });
   TrackBar1->onRelease = [this] {
     engine().RunCommand([this] {
       engine().TrackBarMoved(TrackBar1->Position());  // where the handle was let go

@@ -10,8 +10,17 @@
 #include "shell/outer_geometry.h"
 #include "shell/status_line.h"
 
+namespace {
+
+// Where the frame stands when the settings name no place.
+constexpr int kDesignedLeft = 197;
+constexpr int kDesignedTop = 110;
+
+}  // namespace
+
 void TForm1::SetOuterGeometry(int left, int top, int width, int height) {
-  tg::OuterGeometry::Restore(this, left, top, width, height);
+  tg::OuterGeometry::Restore(this, left != -1 ? left : kDesignedLeft,
+                             top != -1 ? top : kDesignedTop, width, height);
 }
 
 void TForm1::ApplyStartupSettings() {

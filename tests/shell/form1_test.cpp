@@ -188,6 +188,7 @@ TEST_F(Form1Test, F1WithoutHelpFolderShowsTheError) {
   form.TimeLabel->setFocus();
   QCoreApplication::processEvents();
   QTest::keyClick(form.TimeLabel, Qt::Key_F1);  // passed on to the window
+  QCoreApplication::processEvents();            // the help runs once the key is delivered
   EXPECT_EQ(prompts.errors, std::vector<std::string>(3, "ヘルプファイルが存在しません。"));
 }
 
