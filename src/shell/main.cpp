@@ -6,9 +6,9 @@
 
 #include "shell/app_font.h"
 #include "shell/form1.h"
-#include "shell/media_preload.h"
 #include "shell/mpris/mpris_service.h"
 #include "shell/single_instance.h"
+#include "shell/startup_memory.h"
 #include "shell/termination_signals.h"
 #include "shell/translations.h"
 
@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     named += argv[i];
   }
   form.show();
-  tg::LoadMediaDeviceWhenShown(form);
+  // The sound libraries load at the first media command.
+  tg::ReleaseStartupMemoryWhenShown(form);
   tg::MprisService mpris(form);  // on the session bus once the message loop runs
   if (!named.empty()) {
     form.repaint();

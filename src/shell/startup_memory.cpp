@@ -1,17 +1,18 @@
-#include "shell/media_preload.h"
+#include "shell/startup_memory.h"
 
+#include <malloc.h>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
-#include "engine/media_port.h"
-
 namespace tg {
 namespace {
 
-// Waits for the first exposure of a window, then starts the load once the
-// paint that the exposure asks for is done.
+void ReleaseFreedMemory() { ::malloc_trim(0); }
+
+// Waits for the first exposure of a window, then releases once the paint
+// that the exposure asks for is done.
 class FirstExposure : public QObject {
  public:
   using QObject::QObject;
@@ -20,7 +21,7 @@ class FirstExposure : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
       watched->removeEventFilter(this);
-      QTimer::singleShot(0, [] { PrepareRealMediaPort(); });
+      QTimer::singleShot(0, [] { ReleaseFreedMemory(); });
       deleteLater();
     }
     return false;
@@ -29,10 +30,10 @@ class FirstExposure : public QObject {
 
 }  // namespace
 
-void LoadMediaDeviceWhenShown(QWidget& window) {
+void ReleaseStartupMemoryWhenShown(QWidget& window) {
   QWindow* handle = window.windowHandle();
   if (!handle) {
-    PrepareRealMediaPort();
+    ReleaseFreedMemory();
     return;
   }
   handle->installEventFilter(new FirstExposure(handle));
