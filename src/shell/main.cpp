@@ -44,8 +44,10 @@ int main(int argc, char** argv) {
   // list is built the window refuses and the build asks whether to quit; a
   // second signal then ends the program at once.
   bool signalled = false;
-  tg::TerminationSignals ending([&form, &signalled](int) {
+  bool endNow = false;  // a second signal before the message loop runs
+  tg::TerminationSignals ending([&form, &signalled, &endNow](int) {
     if (signalled) {
+      endNow = true;
       QCoreApplication::exit(0);
       return;
     }
@@ -70,8 +72,8 @@ int main(int argc, char** argv) {
   } else {
     form.AutoPlayAtStart();
   }
-  // Closed while that ran (its build lets messages run): a quit asked for
-  // before the loop would be lost.
-  if (form.isHidden()) return 0;
+  // Closed, or told to end, while that ran (its build lets messages run): a
+  // quit asked for before the loop would be lost.
+  if (form.isHidden() || endNow) return 0;
   return app.exec();
 }

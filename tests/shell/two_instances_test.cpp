@@ -136,6 +136,26 @@ TEST_F(TwoInstancesTest, TerminationSignalsCloseTheWindowAsItsCloseBoxDoes) {
   }
 }
 
+TEST_F(TwoInstancesTest, ASecondSignalDuringTheFirstBuildEndsTheProgram) {
+  ASSERT_TRUE(runtime.isValid());
+  // A folder big enough that the command line's build is still running
+  // (before the message loop) when the signals come: the first one makes
+  // the build ask whether to quit, the second must end the program.
+  const std::string folder = app.file("many/");
+  std::filesystem::create_directories(folder);
+  for (int i = 0; i < 4000; ++i)
+    std::filesystem::copy_file(TG_SOURCE_DIR "/demo/01 Morning Walk.mid",
+                               folder + std::to_string(10000 + i) + ".mid");
+  QProcess& player = Start({QString::fromStdString(folder)});
+  QThread::msleep(300);
+  ASSERT_EQ(::kill(static_cast<pid_t>(player.processId()), SIGTERM), 0);
+  QThread::msleep(300);
+  if (player.state() == QProcess::Running) {
+    ASSERT_EQ(::kill(static_cast<pid_t>(player.processId()), SIGTERM), 0);
+  }
+  EXPECT_TRUE(player.waitForFinished(30000)) << "the player did not end";
+}
+
 TEST_F(TwoInstancesTest, AParameterNamedLikeAQtOptionIsAFolder) {
   ASSERT_TRUE(runtime.isValid());
   const std::string cwd = app.file("here/");
