@@ -7,6 +7,7 @@
 #include "shell/app_font.h"
 #include "shell/form1.h"
 #include "shell/mpris/mpris_service.h"
+#include "shell/no_bus_launch.h"
 #include "shell/single_instance.h"
 #include "shell/startup_memory.h"
 #include "shell/termination_signals.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
 
   // The sound library must leave SIGTERM and SIGINT to the program.
   setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+  tg::KeepFromLaunchingASessionBus();
   // Qt sees only the program's name: every parameter is a path to play,
   // even one named like a Qt option ("-style"). Qt's own settings stay
   // available through its environment variables.

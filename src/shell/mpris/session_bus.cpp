@@ -27,6 +27,7 @@ QString UnixSocketAddress(const QByteArray& path) {
 
 QString SessionBusAddress() {
   const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (named && std::strcmp(named, kNoSessionBus) == 0) return {};
   if (named && *named) return QString::fromLocal8Bit(named);
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (!runtime || !*runtime) return {};

@@ -8,6 +8,10 @@ namespace tg {
 
 QString SessionBusAddress();
 
+// The address that stands for "no session bus": set by the program when there
+// is none, so that no part of it starts one (see no_bus_launch.h).
+inline constexpr char kNoSessionBus[] = "disabled:";
+
 // A D-Bus address of the Unix socket at path (bytes escaped as the address
 // syntax asks).
 QString UnixSocketAddress(const QByteArray& path);
