@@ -31,7 +31,7 @@ QString TForm1::AboutText() {
   return QStringLiteral(
       "Ondrel Tonegrove ver 1.22\n"
       "\n"
-      "ホームページ: ありません（使い方は同梱の README.md にあります）\n"
+      "ホームページ: ありません（使い方は F1 のヘルプにあります）\n"
       "メール: 受け付けていません\n"
       "著作権 © Ondrel Tonegrove の作者");
 }
