@@ -17,7 +17,12 @@ constexpr int kMaxPolls = 150;
 
 QMargins OuterGeometry::FrameMargins(const QWidget* window) {
   const QWindow* handle = window->windowHandle();
-  return handle ? handle->frameMargins() : QMargins();
+  if (!handle) return QMargins();
+  // While the window manager builds the frame, its window can be smaller
+  // than the client (1 x 1 at first): the frame is not known yet.
+  const QMargins m = handle->frameMargins();
+  if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0) return QMargins();
+  return m;
 }
 
 QRect OuterGeometry::Frame(const QWidget* window) {
