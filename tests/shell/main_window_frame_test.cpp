@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -189,12 +190,12 @@ class FramedWindowTest : public ::testing::Test {
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     display = QStringLiteral(":") + QString::fromStdString(number);
     wm.setProcessEnvironment(Environment());
-    wm.start(QStringLiteral("openbox"), {});
+    // openbox runs its start-up command once it manages windows; a window
+    // mapped while it still starts can be left unmanaged.
+    const QString ready = runtime.filePath(QStringLiteral("wm-ready"));
+    wm.start(QStringLiteral("openbox"), {QStringLiteral("--startup"), "touch " + ready});
     ASSERT_TRUE(wm.waitForStarted(5000));
-    // openbox has taken the screen once it names itself on the root window.
-    ASSERT_TRUE(WaitFor([&] {
-      return !X("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("not found");
-    }));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(ready); })) << "openbox did not start";
   }
 
   void TearDown() override {
