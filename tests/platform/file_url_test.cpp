@@ -34,7 +34,7 @@ TEST(FileUrl, PathsKeepTheirBytes) {
 }
 
 TEST(FileUrl, RoundTripThroughQUrl) {
-  for (const std::string path : {"/music/" + kSjisName, std::string("/a b/#1 ?.mid"),
+  for (const std::string& path : {"/music/" + kSjisName, std::string("/a b/#1 ?.mid"),
                                  std::string("/\xe5\x86\x8d/100%.wav"), std::string("/")}) {
     SCOPED_TRACE(path);
     const QUrl url = FileUrlFromPath(path);
