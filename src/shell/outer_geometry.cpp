@@ -9,9 +9,13 @@ namespace tg {
 namespace {
 
 // The window manager frames a window within a few milliseconds of its
-// mapping; one that has not done so after this long never will.
+// mapping, more on a loaded machine; one that has not done so after five
+// seconds never will. While it builds the frame, the extents it reports can
+// pass through passing values: the frame counts as known once it has stayed
+// the same this long.
 constexpr int kPollMs = 10;
-constexpr int kMaxPolls = 150;
+constexpr int kMaxPolls = 500;
+constexpr int kSettlePolls = 30;
 
 }  // namespace
 
@@ -35,10 +39,7 @@ void OuterGeometry::Restore(QWidget* window, int left, int top, int width, int h
   window->move(at);
   window->resize(width != -1 ? width : window->width(), height != -1 ? height : window->height());
   auto* keeper = new OuterGeometry(window, at.x(), at.y(), width, height);
-  if (keeper->Apply(false)) {
-    delete keeper;
-    return;
-  }
+  keeper->Place();
   window->installEventFilter(keeper);
   if (window->isVisible()) keeper->poll_.start();
 }
@@ -47,34 +48,42 @@ OuterGeometry::OuterGeometry(QWidget* window, int left, int top, int width, int 
     : QObject(window), window_(window), left_(left), top_(top), width_(width), height_(height) {
   poll_.setInterval(kPollMs);
   connect(&poll_, &QTimer::timeout, this, [this] {
-    if (Apply(++polls_ >= kMaxPolls)) deleteLater();
+    const QMargins before = placed_;
+    Place();
+    settled_ = !placed_.isNull() && placed_ == before ? settled_ + 1 : 0;
+    if (settled_ >= kSettlePolls || ++polls_ >= kMaxPolls) Finish();
   });
 }
 
 bool OuterGeometry::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type t = event->type();
-  if (watched == window_ && !done_ &&
-      (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize)) {
-    if (Apply(false))
-      deleteLater();
-    else if (window_->isVisible() && !poll_.isActive())
-      poll_.start();
+  if (watched == window_ && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize)) {
+    Place();
+    if (window_->isVisible() && !poll_.isActive()) poll_.start();
   }
   return QObject::eventFilter(watched, event);
 }
 
-bool OuterGeometry::Apply(bool final) {
-  if (done_) return true;
+void OuterGeometry::Place() {
   const QMargins m = FrameMargins(window_);
-  if (m.isNull() && !final) return false;
-  done_ = true;
-  poll_.stop();
-  window_->removeEventFilter(this);
+  if (m.isNull() || m == placed_) return;
+  placed_ = m;
+  SetClientArea(m);
+}
+
+void OuterGeometry::SetClientArea(const QMargins& m) {
   // The client area inside the frame; a kept size stays the client's.
   window_->setGeometry(left_ + m.left(), top_ + m.top(),
                        width_ != -1 ? width_ - m.left() - m.right() : window_->width(),
                        height_ != -1 ? height_ - m.top() - m.bottom() : window_->height());
-  return true;
+}
+
+void OuterGeometry::Finish() {
+  poll_.stop();
+  window_->removeEventFilter(this);
+  // Never framed: the client area stays on the asked bounds.
+  if (placed_.isNull()) SetClientArea(QMargins());
+  deleteLater();
 }
 
 }  // namespace tg

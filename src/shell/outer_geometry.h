@@ -34,15 +34,19 @@ class OuterGeometry : public QObject {
 
  private:
   OuterGeometry(QWidget* window, int left, int top, int width, int height);
-  // Sets the client area for the frame known now; true when the frame was
-  // known (or need not be waited for any longer).
-  bool Apply(bool final);
+  // Sets the client area for the frame known now, unless it was set for
+  // that frame already.
+  void Place();
+  void SetClientArea(const QMargins& frame);
+  // The frame has stayed the same for a while, or never came: stops.
+  void Finish();
 
   QWidget* window_;
   int left_, top_, width_, height_;
   QTimer poll_;
   int polls_ = 0;
-  bool done_ = false;  // the client area has been set
+  int settled_ = 0;  // polls the placed frame has stayed the same
+  QMargins placed_;  // the frame the client area was last set for
 };
 
 }  // namespace tg
