@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyleOptionMenuItem>
 #include <QTimer>
 #include <QWidgetAction>
@@ -21,17 +23,23 @@ constexpr int kBarWidth = 6;  // room before a column that begins with a bar
 
 // --- TrackMenuModel
 
-void TrackMenuModel::SetItems(const std::vector<QAction*>& items) {
+void TrackMenuModel::Append(QAction* item) {
+  const int row = static_cast<int>(items_.size());
+  beginInsertRows({}, row, row);
+  items_.emplace_back(item);
+  connections_.push_back(connect(item, &QAction::changed, this, [this, row] {
+    const QModelIndex i = index(row);
+    emit dataChanged(i, i);
+  }));
+  endInsertRows();
+}
+
+void TrackMenuModel::Clear() {
+  if (items_.empty()) return;
   beginResetModel();
   for (const auto& c : connections_) disconnect(c);
   connections_.clear();
-  items_.assign(items.begin(), items.end());
-  for (size_t row = 0; row < items.size(); ++row) {
-    connections_.push_back(connect(items[row], &QAction::changed, this, [this, row] {
-      const QModelIndex i = index(static_cast<int>(row));
-      emit dataChanged(i, i);
-    }));
-  }
+  items_.clear();
   endResetModel();
 }
 
@@ -111,15 +119,13 @@ QSize TrackItemDelegate::sizeHint(const QStyleOptionViewItem& option,
 
 // --- TrackColumnList
 
-TrackColumnList::TrackColumnList(QMenu* menu) {
+TrackColumnList::TrackColumnList(QMenu* menu) : menu_(menu) {
   setFlow(QListView::TopToBottom);
-  setWrapping(true);
   setResizeMode(QListView::Adjust);
   setLayoutMode(QListView::SinglePass);
   setSpacing(0);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFrameShape(QFrame::NoFrame);
   setMouseTracking(true);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -127,12 +133,35 @@ TrackColumnList::TrackColumnList(QMenu* menu) {
   setPalette(menu->palette());
   viewport()->setAutoFillBackground(false);
   setItemDelegate(new TrackItemDelegate(menu, this));
+  SetColumns(0, false);
 }
 
 void TrackColumnList::SetColumns(int rows, bool bars) {
-  rows_ = std::max(1, rows);
-  bars_ = bars;
+  rows_ = std::max(0, rows);
+  bars_ = rows_ > 0 && bars;
+  setWrapping(rows_ > 0);
+  // One column: every row as high as the first and as wide as the view,
+  // so laying out a long list measures no caption.
+  setUniformItemSizes(rows_ == 0);
+  setVerticalScrollBarPolicy(rows_ > 0 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  itemsWidth_ = -1;
   updateGeometry();
+}
+
+void TrackColumnList::reset() {
+  itemsWidth_ = -1;
+  QListView::reset();
+}
+
+void TrackColumnList::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                  const QList<int>& roles) {
+  itemsWidth_ = -1;
+  QListView::dataChanged(topLeft, bottomRight, roles);
+}
+
+void TrackColumnList::rowsInserted(const QModelIndex& parent, int start, int end) {
+  itemsWidth_ = -1;
+  QListView::rowsInserted(parent, start, end);
 }
 
 int TrackColumnList::RowHeight() const {
@@ -142,22 +171,52 @@ int TrackColumnList::RowHeight() const {
   return itemDelegate()->sizeHint(option, model()->index(0, 0)).height();
 }
 
-QSize TrackColumnList::sizeHint() const {
+int TrackColumnList::ItemsWidth() const {
+  if (itemsWidth_ >= 0) return itemsWidth_;
   const int count = model() ? model()->rowCount() : 0;
-  if (count == 0) return {0, 0};
+  const int perColumn = rows_ > 0 ? rows_ : std::max(1, count);
   QStyleOptionViewItem option;
   initViewItemOption(&option);
   int width = 0;
-  for (int first = 0; first < count; first += rows_) {
+  for (int first = 0; first < count; first += perColumn) {
     int column = 0;
-    for (int row = first; row < std::min(count, first + rows_); ++row)
+    for (int row = first; row < std::min(count, first + perColumn); ++row)
       column = std::max(column, itemDelegate()->sizeHint(option, model()->index(row, 0)).width());
     width += column;
   }
+  itemsWidth_ = width;
+  return width;
+}
+
+int TrackColumnList::MaxListHeight() const {
+  // What the menu itself keeps around its items.
+  const QStyle* style = menu_->style();
+  const int panel = style->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu_);
+  const int margin = style->pixelMetric(QStyle::PM_MenuVMargin, nullptr, menu_);
+  const int desktop = style->pixelMetric(QStyle::PM_MenuDesktopFrameWidth, nullptr, menu_);
+  const QMargins contents = menu_->contentsMargins();
+  const QScreen* screen = menu_->screen();
+  const int height = screen ? screen->availableGeometry().height() : 480;
+  return height - 2 * (panel + margin + desktop) - contents.top() - contents.bottom();
+}
+
+QSize TrackColumnList::sizeHint() const {
+  const int count = model() ? model()->rowCount() : 0;
+  if (count == 0) return {0, 0};
   const int frame = 2 * frameWidth();
-  // The view wraps only once the next item would pass the bottom: one
-  // pixel more than the rows themselves.
-  return {width + frame + 1, std::min(count, rows_) * RowHeight() + frame + 1};
+  if (rows_ > 0) {
+    // The view wraps only once the next item would pass the bottom: one
+    // pixel more than the rows themselves.
+    return {ItemsWidth() + frame + 1, std::min(count, rows_) * RowHeight() + frame + 1};
+  }
+  int width = ItemsWidth();
+  int height = count * RowHeight();
+  const int room = MaxListHeight() - frame;
+  if (height > room) {
+    height = std::max(RowHeight(), room);
+    width += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+  }
+  return {width + frame, height + frame};
 }
 
 void TrackColumnList::paintEvent(QPaintEvent* event) {
@@ -175,10 +234,28 @@ void TrackColumnList::paintEvent(QPaintEvent* event) {
 }
 
 void TrackColumnList::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+  const int key = event->key();
+  const QStyle* style = menu_->style();
+  const bool space =
+      key == Qt::Key_Space && style->styleHint(QStyle::SH_Menu_SpaceActivatesItem, nullptr, menu_);
+  if (key == Qt::Key_Return || key == Qt::Key_Enter || space) {
     if (currentIndex().isValid() && onChosen) onChosen(currentIndex().row());
     event->accept();
     return;
+  }
+  // One column goes round from its last item to its first and back, as a
+  // menu does.
+  const int count = model() ? model()->rowCount() : 0;
+  if (rows_ == 0 && count > 0 && (key == Qt::Key_Up || key == Qt::Key_Down) &&
+      event->modifiers() == Qt::NoModifier &&
+      style->styleHint(QStyle::SH_Menu_SelectionWrap, nullptr, menu_)) {
+    const int row = currentIndex().row();
+    const int last = count - 1;
+    if ((key == Qt::Key_Up && row == 0) || (key == Qt::Key_Down && row == last)) {
+      setCurrentIndex(model()->index(key == Qt::Key_Up ? last : 0, 0));
+      event->accept();
+      return;
+    }
   }
   QListView::keyPressEvent(event);
 }
@@ -207,8 +284,8 @@ TrackMenuView::TrackMenuView(QMenu* list1) : menu_(list1) {
   list_->setObjectName(QStringLiteral("List1Columns"));
   list_->setModel(model_);
   list_->onChosen = [this](int row) { Choose(row); };
-  // Parented to this view, not to the menu, so that emptying List1 removes
-  // the widget item without deleting it.
+  // Parented to this view, not to the menu, so that taking the widget item
+  // out of List1 does not delete it.
   action_ = new QWidgetAction(this);
   action_->setObjectName(QStringLiteral("List1ColumnsItem"));
   action_->setDefaultWidget(list_);
@@ -217,10 +294,10 @@ TrackMenuView::TrackMenuView(QMenu* list1) : menu_(list1) {
 }
 
 bool TrackMenuView::eventFilter(QObject* watched, QEvent* event) {
-  // A key the list ignores (an arrow at its edge) comes back to the menu,
-  // which then handles it itself.
+  // A key the list ignores (an arrow at its edge, Left and Right in one
+  // column) comes back to the menu, which then handles it itself.
   // The type first: the menu may be half destroyed when other events come.
-  if (event->type() == QEvent::KeyPress && watched == menu_ && shown_ && !forwarding_ &&
+  if (event->type() == QEvent::KeyPress && watched == menu_ && inMenu_ && !forwarding_ &&
       list_->isVisible()) {
     switch (static_cast<QKeyEvent*>(event)->key()) {
       case Qt::Key_Up:
@@ -232,7 +309,8 @@ bool TrackMenuView::eventFilter(QObject* watched, QEvent* event) {
       case Qt::Key_PageUp:
       case Qt::Key_PageDown:
       case Qt::Key_Return:
-      case Qt::Key_Enter: {
+      case Qt::Key_Enter:
+      case Qt::Key_Space: {
         forwarding_ = true;
         QCoreApplication::sendEvent(list_, event);
         forwarding_ = false;
@@ -246,25 +324,39 @@ bool TrackMenuView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TrackMenuView::~TrackMenuView() {
-  if (menu_) menu_->removeAction(action_);
+  if (menu_ && inMenu_) menu_->removeAction(action_);
+}
+
+void TrackMenuView::Append(QAction* item) {
+  model_->Append(item);
+  if (!inMenu_) {
+    menu_->addAction(action_);
+    inMenu_ = true;
+  }
+}
+
+void TrackMenuView::Clear() {
+  if (inMenu_) {
+    menu_->removeAction(action_);
+    inMenu_ = false;
+  }
+  model_->Clear();
+}
+
+QList<QAction*> TrackMenuView::Items() const {
+  QList<QAction*> items;
+  items.reserve(model_->rowCount());
+  for (int row = 0; row < model_->rowCount(); ++row) items.append(model_->Item(row));
+  return items;
 }
 
 void TrackMenuView::ShowColumns(int rows, bool bars) {
-  std::vector<QAction*> items;
-  for (QAction* a : menu_->actions()) {
-    if (a == action_ || !a->objectName().startsWith(QLatin1String("PlayFile"))) continue;
-    a->setVisible(false);
-    items.push_back(a);
-  }
-  model_->SetItems(items);
   list_->SetColumns(rows, bars);
-  if (!menu_->actions().contains(action_)) menu_->addAction(action_);
   shown_ = true;
 }
 
 void TrackMenuView::Hide() {
-  menu_->removeAction(action_);
-  model_->SetItems({});
+  list_->SetColumns(0, false);
   shown_ = false;
 }
 
@@ -275,10 +367,13 @@ void TrackMenuView::Choose(int row) {
 }
 
 void TrackMenuView::Prepare() {
-  if (!shown_ || !menu_->actions().contains(action_)) return;
+  if (!inMenu_) return;
   int current = 0;
   for (int row = 0; row < model_->rowCount(); ++row) {
-    if (QAction* a = model_->Item(row); a && a->isChecked()) current = row;
+    if (QAction* a = model_->Item(row); a && a->isChecked()) {
+      current = row;
+      break;
+    }
   }
   list_->setFixedSize(list_->sizeHint());
   list_->setCurrentIndex(model_->index(current));
@@ -287,8 +382,12 @@ void TrackMenuView::Prepare() {
   QCoreApplication::sendEvent(menu_, &changed);
   menu_->setActiveAction(action_);
   list_->setFocus();
-  // The list can take the focus only once the menu shows.
-  QTimer::singleShot(0, list_, [list = list_] { list->setFocus(Qt::PopupFocusReason); });
+  // The list can take the focus, and a scrolling list knows its height,
+  // only once the menu shows.
+  QTimer::singleShot(0, list_, [list = list_] {
+    list->setFocus(Qt::PopupFocusReason);
+    list->scrollTo(list->currentIndex(), QAbstractItemView::PositionAtCenter);
+  });
 }
 
 }  // namespace tg

@@ -1,13 +1,16 @@
 #pragma once
-// List1 divided into columns. A menu cannot wrap its items into columns by
-// itself, so when the items are divided, List1 shows one widget item: a
-// list view that flows top to bottom and wraps every `rows` items, each
-// painted as a menu item (with its radio mark), and a vertical bar before
-// each new column when the break kind draws one. The "PlayFile<i>" actions
-// stay in List1, hidden; the view shows their captions and check marks
-// and triggers them, so everything that finds an item by its name keeps
-// working.
+// How List1 shows its items. A menu searches its whole list of items at
+// every item it adds or removes, which would make a long list's build and
+// close grow with the square of its length; so the "PlayFile<i>" actions
+// are kept out of List1's own items, and List1 shows one widget item: a
+// list view that paints each action as a menu item (with its radio mark)
+// and triggers it when chosen. Undivided, the view is one column that
+// scrolls when it is taller than the screen; divided, it flows top to
+// bottom and wraps every `rows` items, with a vertical bar before each new
+// column when the break kind draws one. The actions stay children of List1
+// (through a holder), so a search for an item by its name still finds it.
 #include <QAbstractListModel>
+#include <QList>
 #include <QListView>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -25,7 +28,8 @@ namespace tg {
 class TrackMenuModel : public QAbstractListModel {
  public:
   using QAbstractListModel::QAbstractListModel;
-  void SetItems(const std::vector<QAction*>& items);
+  void Append(QAction* item);
+  void Clear();
   QAction* Item(int row) const;
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -53,24 +57,36 @@ class TrackItemDelegate : public QStyledItemDelegate {
 class TrackColumnList : public QListView {
  public:
   explicit TrackColumnList(QMenu* menu);
+  // Columns of `rows` items; rows 0: one column that scrolls.
   void SetColumns(int rows, bool bars);
   int Rows() const { return rows_; }
   bool Bars() const { return bars_; }
-  // The size that shows every column whole.
+  // The size that shows every column whole (one column: at most the
+  // screen's height, with a scroll bar when the items need more).
   QSize sizeHint() const override;
-  // The item of a row was chosen (click, Return or Enter).
+  // The item of a row was chosen (click, Return, Enter, or Space where
+  // the style's menus take it).
   std::function<void(int row)> onChosen;
+
+  void reset() override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QList<int>& roles) override;
+  void rowsInserted(const QModelIndex& parent, int start, int end) override;
 
  private:
   int RowHeight() const;
-  int rows_ = 1;
+  int ItemsWidth() const;     // the columns side by side, measured once per change
+  int MaxListHeight() const;  // the room the screen leaves inside the menu
+  QMenu* menu_;
+  int rows_ = 0;
   bool bars_ = false;
+  mutable int itemsWidth_ = -1;  // -1: to be measured
 };
 
 class TrackMenuView : public QObject {
@@ -78,11 +94,20 @@ class TrackMenuView : public QObject {
   explicit TrackMenuView(QMenu* list1);
   ~TrackMenuView() override;
 
-  // Shows List1's PlayFile items in columns of `rows` items (bars: a
-  // vertical bar before every column after the first).
+  // Adds an item at the end; the first one puts the view into List1.
+  void Append(QAction* item);
+  // Takes every item out and the view out of List1 (the items are the
+  // caller's).
+  void Clear();
+  // The items in list order.
+  QList<QAction*> Items() const;
+
+  // Shows the items in columns of `rows` items (bars: a vertical bar
+  // before every column after the first).
   void ShowColumns(int rows, bool bars);
-  // Back to plain menu items.
+  // Back to one column.
   void Hide();
+  // The items show in columns.
   bool IsShown() const { return shown_; }
 
   TrackColumnList* listView() const { return list_; }
@@ -90,7 +115,7 @@ class TrackMenuView : public QObject {
   QWidgetAction* widgetAction() const { return action_; }
 
  protected:
-  // Keys that reach List1 itself while the columns show are the list's.
+  // Keys that reach List1 itself are the list's.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -101,7 +126,8 @@ class TrackMenuView : public QObject {
   TrackMenuModel* model_;
   TrackColumnList* list_;
   QWidgetAction* action_;
-  bool shown_ = false;
+  bool inMenu_ = false;      // the widget item is in List1
+  bool shown_ = false;       // in columns
   bool forwarding_ = false;  // a key is on its way to the list
 };
 

@@ -152,12 +152,14 @@ void ViewBinder::List1Chosen(QAction* item) {
 }
 
 void ViewBinder::List1Cleared() {
+  menuView_->Clear();
   // New groups instead of taking each item out of the old ones.
   for (QActionGroup* group : list1Groups_) delete group;
   list1Groups_.clear();
   list1Checked_ = nullptr;
   captionFit_.reset();
-  form_.List1->clear();
+  // The holder deletes its items in one pass.
+  delete list1Holder_;
   list1Items_.clear();
 }
 
@@ -168,16 +170,20 @@ QString ViewBinder::List1Caption(int index) {
 
 void ViewBinder::List1ItemAdded(int index) {
   const List1Item& entry = view_.List1()[index];
-  // Made whole before it joins List1: each change to an item in a menu is
-  // an event to the menu, and a list has a thousand items.
-  auto* item = new QAction(List1Caption(index), form_.List1);
+  if (!list1Holder_) {
+    list1Holder_ = new QObject(form_.List1);
+    list1Holder_->setObjectName(QStringLiteral("List1Items"));
+  }
+  // Made whole before it joins List1: each later change to an item repaints
+  // its row, and a list has thousands of items.
+  auto* item = new QAction(List1Caption(index), list1Holder_);
   item->setObjectName(QLatin1String("PlayFile") + QString::number(index));
   item->setData(index);
   item->setCheckable(true);
   // Only breaking items carry the property (an absent one reads as 0).
   if (entry.brk != MenuBreak::None) item->setProperty("Break", static_cast<int>(entry.brk));
   List1Group()->addAction(item);
-  form_.List1->addAction(item);
+  menuView_->Append(item);
   list1Items_.emplace_back(item);
 }
 

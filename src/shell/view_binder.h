@@ -71,6 +71,9 @@ class ViewBinder : public QObject, public ViewObserver {
   // here. Replaced whenever List1 is emptied.
   std::vector<QActionGroup*> list1Groups_;
   std::vector<QPointer<QAction>> list1Items_;
+  // The parent of List1's items (a child of List1, so that List1 still
+  // finds an item by its name); made for each list.
+  QPointer<QObject> list1Holder_;
   QPointer<QAction> list1Checked_;
   // Made for each list, in the menu's font at that moment.
   std::unique_ptr<TrackCaptionFit> captionFit_;

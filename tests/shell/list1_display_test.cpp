@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStyle>
+#include <QTest>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "playlist/track_device.h"
 #include "shell/form1.h"
 #include "shell/track_caption_fit.h"
+#include "shell/track_menu_view.h"
 #include "shell/view_binder.h"
 #include "support/recording_prompts.h"
 #include "support/temp_app_dir.h"
@@ -44,7 +46,7 @@ class List1DisplayTest : public ::testing::Test {
 TEST_F(List1DisplayTest, AmpersandsInNamesAreShownAndTheItemsStartTheirOwnTracks) {
   const std::string folder = app.folder("Music/", {"A&B.wav", "Rock & Roll.mid", "x&&y.mp3"});
   form->LoadPlayList(folder, "");
-  const QList<QAction*> items = form->List1->actions();
+  const QList<QAction*> items = form->binder().menuView().Items();
   ASSERT_EQ(items.size(), 3);
   const struct {
     const char* text;  // the item's text: "&" doubled shows one "&"
@@ -100,7 +102,7 @@ TEST_F(List1DisplayTest, ALongNameFitsTheScreenWithItsTime) {
                        QStringLiteral(" & more.mid");
   view().AddList1Item(name + QStringLiteral("　03:25"), MenuBreak::None);
   view().AddList1Item(QStringLiteral("b.mid　00:05"), MenuBreak::None);
-  const QList<QAction*> items = form->List1->actions();
+  const QList<QAction*> items = form->binder().menuView().Items();
   ASSERT_EQ(items.size(), 2);
   EXPECT_TRUE(items[0]->text().endsWith(QStringLiteral(" && more.mid　03:25")));
   EXPECT_TRUE(items[0]->text().contains(QChar(0x2026)));
@@ -123,10 +125,15 @@ TEST_F(List1DisplayTest, AListLongerThanTheScreenScrollsToEveryItem) {
   const QRect screen = list1->screen()->availableGeometry();
   EXPECT_LE(list1->height(), screen.height());
   EXPECT_LE(list1->width(), screen.width());  // one column, not hundreds
-  QAction* last = list1->actions().last();
-  list1->setActiveAction(last);
+  // The items scroll inside the menu: End reaches the last one, shown whole.
+  TrackColumnList* list = form->binder().menuView().listView();
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_TRUE(list1->rect().contains(QRect(list->mapTo(list1, QPoint(0, 0)), list->size())));
+  QTest::keyClick(list1, Qt::Key_End);
   QCoreApplication::processEvents();
-  EXPECT_TRUE(list1->rect().contains(list1->actionGeometry(last)));
+  const QModelIndex last = list->model()->index(1499, 0);
+  EXPECT_EQ(list->currentIndex(), last);
+  EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(last)));
   list1->close();
 }
 

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 #include <QWidgetAction>
@@ -127,13 +128,26 @@ TEST_F(WindowBuildTest, ColumnsWrapEveryNItemsAndWorkWithKeysAndClicks) {
   EXPECT_FALSE(view.IsShown());
 }
 
-TEST_F(WindowBuildTest, UndividedListsKeepPlainMenuItems) {
+TEST_F(WindowBuildTest, UndividedListsShowOneColumn) {
   SetText("ListBreak", "Break");
   Set("ListBreakLine", 20);
   form->LoadPlayList(MakeFolder(Numbered(20)), "");
-  EXPECT_FALSE(form->binder().menuView().IsShown());
-  ASSERT_EQ(form->List1->actions().size(), 20);
-  for (QAction* a : form->List1->actions()) EXPECT_TRUE(a->isVisible());
+  TrackMenuView& view = form->binder().menuView();
+  EXPECT_FALSE(view.IsShown());
+  ASSERT_EQ(view.model()->rowCount(), 20);
+  form->List1->popup(QPoint(0, 0));
+  QCoreApplication::processEvents();
+  TrackColumnList* list = view.listView();
+  ASSERT_TRUE(list->isVisible());
+  list->doItemsLayout();
+  auto rect = [&](int row) { return list->visualRect(view.model()->index(row)); };
+  for (int row = 1; row < 20; ++row) {
+    EXPECT_EQ(rect(row).left(), rect(0).left()) << row;
+    EXPECT_EQ(rect(row).top(), rect(row - 1).bottom() + 1) << row;
+  }
+  EXPECT_TRUE(list->viewport()->rect().contains(rect(19)));
+  EXPECT_FALSE(list->verticalScrollBar()->isVisible()) << "all rows fit";
+  form->List1->close();
 }
 
 TEST(EscapeKey, FollowsPressAndReleaseAnywhereInTheApplication) {

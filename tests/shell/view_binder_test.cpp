@@ -12,6 +12,7 @@
 #include "shell/form1.h"
 #include "shell/status_line.h"
 #include "shell/track_bar.h"
+#include "shell/track_menu_view.h"
 #include "shell/view_binder.h"
 #include "support/fake_media_port.h"
 #include "support/recording_prompts.h"
@@ -129,7 +130,7 @@ TEST_F(ViewBinderTest, List1ItemsTheirBreaksTicksAndChoices) {
   form.binder().onTrackChosen = [&](int index) { chosen.push_back(index); };
   view().AddList1Item(QStringLiteral("A&B.wav　00:05"), MenuBreak::None);
   view().AddList1Item(QStringLiteral("b.mid"), MenuBreak::BarBreak);
-  const QList<QAction*> items = form.List1->actions();
+  const QList<QAction*> items = form.binder().menuView().Items();
   ASSERT_EQ(items.size(), 2);
   EXPECT_EQ(items[0]->objectName(), "PlayFile0");
   EXPECT_EQ(items[0]->text(), "A&&B.wav　00:05");  // "&" is shown, not an accelerator
@@ -157,8 +158,8 @@ TEST_F(ViewBinderTest, List1ItemsTheirBreaksTicksAndChoices) {
   view().ClearList1();
   EXPECT_TRUE(form.List1->actions().isEmpty());
   view().AddList1Item(QStringLiteral("c.mid"), MenuBreak::None);
-  form.List1->actions()[0]->trigger();
-  EXPECT_FALSE(form.List1->actions()[0]->isChecked());
+  form.binder().menuView().Items()[0]->trigger();
+  EXPECT_FALSE(form.binder().menuView().Items()[0]->isChecked());
   EXPECT_EQ(chosen, (std::vector<int>{0, 0}));
 }
 

@@ -18,6 +18,8 @@
 
 #include "shell/form1.h"
 #include "shell/track_bar.h"
+#include "shell/track_menu_view.h"
+#include "shell/view_binder.h"
 #include "support/control_rows.h"
 #include "support/fake_media_port.h"
 #include "support/recording_prompts.h"
@@ -148,14 +150,14 @@ TEST_F(WindowInputTest, ClosingTheListFreesItsItemsAndTheNextListIsExclusiveAgai
   LoadTracks(2, "1000");
   StartTrack(1);
   std::vector<QPointer<QAction>> old;
-  for (QAction* a : form->List1->actions()) old.emplace_back(a);
+  for (QAction* a : form->binder().menuView().Items()) old.emplace_back(a);
 
   engine().Close1Click();
   EXPECT_TRUE(form->List1->actions().isEmpty());
   for (const auto& a : old) EXPECT_TRUE(a.isNull());
 
   LoadTracks(3, "1000");
-  const QList<QAction*> items = form->List1->actions();
+  const QList<QAction*> items = form->binder().menuView().Items();
   ASSERT_EQ(items.size(), 3);
   ASSERT_NE(items[0]->actionGroup(), nullptr);
   EXPECT_EQ(items[0]->actionGroup()->actions().size(), 3);
