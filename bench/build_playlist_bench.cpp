@@ -11,7 +11,10 @@
 // other names): one uncached build, which fills a cache of exactly those
 // 10,000 entries, and the cached builds. A large folder must cost no more
 // per track than a small one: the 10,000-track cached build may take at
-// most 12 times the 1,000-track one.
+// most 12 times the 1,000-track one; closing it is compared the same way
+// (all of a 1,000-track list fits the processor's cache). The small
+// cached build and its close run several times a round, so that their
+// best is as steady as the large one's; the growth compares best times.
 // Build times run from the call to the history step (the list is ready);
 // "+start" adds starting the first track. Each build begins with no list
 // open; closing a list (emptying the track menu) is timed on its own. The
@@ -58,7 +61,8 @@ struct Series {
 };
 
 constexpr int kCacheEntries = 10000;
-constexpr int kLargeCopies = 10;  // the large folder: 10 links per corpus file
+constexpr int kLargeCopies = 10;   // the large folder: 10 links per corpus file
+constexpr int kSmallRepeats = 10;  // small cached builds (and closes) per round
 
 // Links the corpus's files side by side into folder (hard links, symbolic
 // where that fails), each name prefixed; returns how many.
@@ -205,15 +209,17 @@ int main(int argc, char** argv) {
         }
       }
       saveCache(names, dates, times);
-      build(music, cached, cachedTotal);
-      close(closeSmall);
+      for (int k = 0; k < kSmallRepeats; ++k) {
+        build(music, cached, cachedTotal);
+        close(closeSmall);
+      }
       saveCache(largeNames, largeDates, largeTimes);
       build(large, largeCached, largeCachedTotal);
       close(closeLarge);
     }
 
-    std::printf("%d files, %d cache entries, %d rounds\n", order.Count(),
-                static_cast<int>(names.size()), rounds);
+    std::printf("%d files, %d cache entries, %d rounds (full cache and close: %d a round)\n",
+                order.Count(), static_cast<int>(names.size()), rounds, kSmallRepeats);
     std::printf("%-22s %10s %10s\n", "", "best ms", "median ms");
     std::printf("%-22s %10.1f %10.1f\n", "device alone", device.Best(), device.Median());
     std::printf("%-22s %10.1f %10.1f\n", "build, no cache", uncached.Best(), uncached.Median());
@@ -239,9 +245,14 @@ int main(int argc, char** argv) {
     std::printf("%-22s %10.1f %10.1f\n", "  +start", largeCachedTotal.Best(),
                 largeCachedTotal.Median());
     std::printf("%-22s %10.1f %10.1f\n", "close the list", closeLarge.Best(), closeLarge.Median());
-    const double growth = largeCached.Median() / cached.Median();
-    std::printf("full cache, 10,000 / 1,000 files: %.1f (goal <= 12)   close: %.1f\n", growth,
-                closeLarge.Median() / closeSmall.Median());
+    // Best against best: the least disturbed run of each.
+    const double growth = largeCached.Best() / cached.Best();
+    const double closeGrowth = closeLarge.Best() / closeSmall.Best();
+    std::printf(
+        "10,000 / 1,000 files, best (median): full cache %.1f (%.1f) (goal <= 12), close %.1f "
+        "(%.1f)\n",
+        growth, largeCached.Median() / cached.Median(), closeGrowth,
+        closeLarge.Median() / closeSmall.Median());
     engine.Close1Click();
     status = ratio <= 1.5 && tenth < 0.1 && growth <= 12 ? 0 : 2;
   }  // the window saves its geometry when it goes

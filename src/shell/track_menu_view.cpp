@@ -27,19 +27,21 @@ void TrackMenuModel::Append(QAction* item) {
   const int row = static_cast<int>(items_.size());
   beginInsertRows({}, row, row);
   items_.emplace_back(item);
-  connections_.push_back(connect(item, &QAction::changed, this, [this, row] {
+  // Left connected by Clear (the items go right after it, and their
+  // connections with them); a change of an earlier list's item is dropped.
+  connect(item, &QAction::changed, this, [this, row, list = list_] {
+    if (list != list_) return;
     const QModelIndex i = index(row);
     emit dataChanged(i, i);
-  }));
+  });
   endInsertRows();
 }
 
 void TrackMenuModel::Clear() {
   if (items_.empty()) return;
   beginResetModel();
-  for (const auto& c : connections_) disconnect(c);
-  connections_.clear();
   items_.clear();
+  ++list_;
   endResetModel();
 }
 

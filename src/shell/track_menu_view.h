@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -37,7 +38,7 @@ class TrackMenuModel : public QAbstractListModel {
 
  private:
   std::vector<QPointer<QAction>> items_;
-  std::vector<QMetaObject::Connection> connections_;
+  uint64_t list_ = 0;  // counts the lists Clear has ended
 };
 
 // Paints a row as a menu item of `menu`.

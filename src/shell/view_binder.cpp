@@ -136,7 +136,11 @@ void ViewBinder::ApplicationTitleChanged() {
 
 QActionGroup* ViewBinder::List1Group() {
   if (list1Items_.size() % kGroupSize != 0) return list1Groups_.back();
-  auto* group = new QActionGroup(this);
+  if (!list1Holder_) {
+    list1Holder_ = new QObject(form_.List1);
+    list1Holder_->setObjectName(QStringLiteral("List1Items"));
+  }
+  auto* group = new QActionGroup(list1Holder_);
   group->setExclusive(true);
   connect(group, &QActionGroup::triggered, this, &ViewBinder::List1Chosen);
   list1Groups_.push_back(group);
@@ -153,13 +157,12 @@ void ViewBinder::List1Chosen(QAction* item) {
 
 void ViewBinder::List1Cleared() {
   menuView_->Clear();
-  // New groups instead of taking each item out of the old ones.
-  for (QActionGroup* group : list1Groups_) delete group;
+  // The holder deletes the groups one after another, each with its own
+  // items, instead of taking each item out of its group.
+  delete list1Holder_;
   list1Groups_.clear();
   list1Checked_ = nullptr;
   captionFit_.reset();
-  // The holder deletes its items in one pass.
-  delete list1Holder_;
   list1Items_.clear();
 }
 
@@ -170,19 +173,18 @@ QString ViewBinder::List1Caption(int index) {
 
 void ViewBinder::List1ItemAdded(int index) {
   const List1Item& entry = view_.List1()[index];
-  if (!list1Holder_) {
-    list1Holder_ = new QObject(form_.List1);
-    list1Holder_->setObjectName(QStringLiteral("List1Items"));
-  }
-  // Made whole before it joins List1: each later change to an item repaints
-  // its row, and a list has thousands of items.
-  auto* item = new QAction(List1Caption(index), list1Holder_);
+  // Made whole before it joins its group and List1: each later change to
+  // an item is a signal to both, and a list has thousands of items.
+  auto* item = new QAction(List1Caption(index));
   item->setObjectName(QLatin1String("PlayFile") + QString::number(index));
   item->setData(index);
   item->setCheckable(true);
   // Only breaking items carry the property (an absent one reads as 0).
   if (entry.brk != MenuBreak::None) item->setProperty("Break", static_cast<int>(entry.brk));
-  List1Group()->addAction(item);
+  // A child of its group, so that the group and its items go together.
+  QActionGroup* group = List1Group();
+  item->setParent(group);
+  group->addAction(item);
   menuView_->Append(item);
   list1Items_.emplace_back(item);
 }
