@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes the seven tool-button glyph strips into resources/glyphs/.
+"""Writes the tool-button glyph strips into resources/glyphs/.
 
 Each strip NAME.bmp is a 32 x 16, 24-bit BMP of 1592 bytes: an olive
 background (the transparent colour), the symbol in black on the left half,
@@ -11,6 +11,11 @@ The symbols are drawn from shapes on a 16 x 16 grid (pixel centres at whole
 numbers): filled polygons and strokes one grid pixel wide. Every pixel is
 either symbol or background, so the program can recolour the symbol by its
 exact black.
+
+FOLDER.bmp and DOCUMENT.bmp (and their @2x strips) are the pictures of the
+folder and file buttons: fixed pictures in the 16 standard colours, on a
+fuchsia background (the transparent colour), with the same disabled look
+made from their dark pixels. The program shows them as they are.
 
 Run: /usr/bin/python3 resources/make_glyphs.py [--show]
 (--show prints the 16 px symbols as text.)
@@ -129,6 +134,54 @@ SYMBOLS = {
 }
 
 
+FUCHSIA = (255, 0, 255)
+YELLOW = (255, 255, 0)
+SILVER = (192, 192, 192)
+NAVY = (0, 0, 128)
+DARK = (BLACK, OLIVE, GREY, NAVY)  # what the disabled half keeps
+
+
+def outline(polygon):
+    return Shape().line(*polygon, polygon[0])
+
+
+def folder():
+    """An open folder: the back with its tab, the front flap leaning out."""
+    back = ((1, 3), (5, 3), (6, 4), (12, 4), (12, 13), (1, 13))
+    flap = ((3, 7), (15, 7), (13, 13), (1, 13))
+    return [(Shape().fill(*back), OLIVE), (outline(back), BLACK),
+            (Shape().fill(*flap), YELLOW), (outline(flap), BLACK)]
+
+
+def document():
+    """A page with its top right corner folded and lines of text."""
+    page = ((3, 1), (10, 1), (13, 4), (13, 14), (3, 14))
+    layers = [(Shape().fill(*page), WHITE), (outline(page), BLACK),
+              (Shape().fill((10, 1), (10, 4), (13, 4)), SILVER),
+              (outline(((10, 1), (10, 4), (13, 4))), BLACK)]
+    for y in (6, 8, 10, 12):
+        layers.append((Shape().line((5, y), (11, y)), NAVY))
+    return layers
+
+
+PICTURES = {"FOLDER": folder, "DOCUMENT": document}
+
+
+def picture_strip(layers, scale):
+    size = GRID * scale
+    pixels = [[FUCHSIA] * (2 * size) for _ in range(size)]
+    for shape, colour in layers:
+        for (x, y) in shape.pixels(scale):
+            pixels[y][x] = colour
+    dark = [(x, y) for y in range(size) for x in range(size) if pixels[y][x] in DARK]
+    for (x, y) in dark:
+        if x + scale < size and y + scale < size:
+            pixels[y + scale][size + x + scale] = WHITE
+    for (x, y) in dark:
+        pixels[y][size + x] = GREY
+    return pixels
+
+
 def strip(points, scale):
     size = GRID * scale
     pixels = [[OLIVE] * (2 * size) for _ in range(size)]
@@ -172,6 +225,18 @@ def main():
             f.write(out)
         with open(os.path.join(folder, name + "@2x.bmp"), "wb") as f:
             f.write(bmp(strip(shape.pixels(2), 2)))
+    for name, picture in PICTURES.items():
+        layers = picture()
+        for scale, suffix in ((1, ""), (2, "@2x")):
+            pixels = picture_strip(layers, scale)
+            if "--show" in sys.argv and scale == 1:
+                print(name)
+                for row in pixels:
+                    print("".join("." if c == FUCHSIA else "#" if c == BLACK else "o" if c == OLIVE
+                                  else "y" if c == YELLOW else "w" if c == WHITE else "-" if c == NAVY
+                                  else "s" if c == SILVER else "g" for c in row[:GRID]))
+            with open(os.path.join(folder, name + suffix + ".bmp"), "wb") as f:
+                f.write(bmp(pixels))
 
 
 if __name__ == "__main__":

@@ -18,13 +18,13 @@ namespace tg {
 
 namespace {
 
-// The strip with its enabled half's black in symbolColour and its
-// background transparent.
-QImage Recoloured(const QImage& loaded, const QColor& symbolColour) {
+// The strip with its enabled half's black in symbolColour (when given) and
+// its background transparent.
+QImage Recoloured(const QImage& loaded, const QColor* symbolColour) {
   QImage strip = loaded.convertToFormat(QImage::Format_ARGB32);
   const int h = strip.height();
   const QRgb black = qRgb(0, 0, 0);
-  const QRgb symbol = symbolColour.rgb();
+  const QRgb symbol = symbolColour ? symbolColour->rgb() : black;
   const QRgb transparent = strip.pixel(0, h - 1);
   for (int y = 0; y < h; ++y) {
     auto* row = reinterpret_cast<QRgb*>(strip.scanLine(y));
@@ -52,13 +52,18 @@ int Distance(const QColor& a, const QColor& b) {
 
 }  // namespace
 
-QIcon GlyphIcon(const QString& name, const QColor& symbolColour) {
+namespace {
+
+// The icon of a strip, with the black of its enabled half drawn in
+// symbolColour when one is given.
+QIcon StripIcon(const QString& name, const QColor* symbolColour) {
   InitGlyphResources();
   QIcon icon;
   for (int scale : {1, 2}) {
     const QString file = scale == 1 ? QStringLiteral(":/glyphs/%1.bmp").arg(name)
                                     : QStringLiteral(":/glyphs/%1@2x.bmp").arg(name);
-    const QImage loaded(file);
+    // Built-in BMP reader: no search through the image format plug-ins.
+    const QImage loaded(file, "BMP");
     if (loaded.isNull()) {
       if (scale == 1) return {};
       continue;
@@ -69,6 +74,14 @@ QIcon GlyphIcon(const QString& name, const QColor& symbolColour) {
   }
   return icon;
 }
+
+}  // namespace
+
+QIcon GlyphIcon(const QString& name, const QColor& symbolColour) {
+  return StripIcon(name, &symbolColour);
+}
+
+QIcon PictureIcon(const QString& name) { return StripIcon(name, nullptr); }
 
 QColor ModeSymbolColour(const QPalette& palette, bool on) {
   const QColor text = palette.color(QPalette::Active, QPalette::WindowText);

@@ -16,6 +16,10 @@ namespace tg {
 // its enabled half drawn in symbolColour.
 QIcon GlyphIcon(const QString& name, const QColor& symbolColour);
 
+// The fixed picture of the strip named name ("FOLDER", "DOCUMENT"), shown in
+// its own colours.
+QIcon PictureIcon(const QString& name);
+
 // The symbol colour of the repeat and random buttons. Off they look like
 // every other enabled button (the window text colour); on they take the
 // highlight colour, or a plain blue where the palette's highlight is grey

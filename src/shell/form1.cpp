@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -279,9 +278,8 @@ void TForm1::BuildToolBar() {
 }
 
 void TForm1::LoadButtonGlyphs() {
-  QStyle* s = style();
-  FolderBtn->setIcon(s->standardIcon(QStyle::SP_DirOpenIcon));
-  FileBtn->setIcon(s->standardIcon(QStyle::SP_FileIcon));
+  FolderBtn->setIcon(tg::PictureIcon(QStringLiteral("FOLDER")));
+  FileBtn->setIcon(tg::PictureIcon(QStringLiteral("DOCUMENT")));
   const QPalette& pal = QApplication::palette();
   const QColor text = pal.color(QPalette::WindowText);
   const QColor active = tg::ModeSymbolColour(pal, true);

@@ -102,5 +102,42 @@ TEST(ButtonGlyphs, EveryGlyphHasArtworkForDoubleDensityScreens) {
   }
 }
 
+// The folder and file buttons show fixed pictures in the 16 standard colours
+// (the designed 16-colour look, whatever the palette), at both densities,
+// with a transparent background and a disabled look of their own.
+TEST(ButtonGlyphs, FolderAndDocumentPicturesKeepTheirSixteenColours) {
+  const QList<QRgb> standard = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                0x008080, 0xc0c0c0, 0x808080, 0xff0000, 0x00ff00, 0xffff00,
+                                0x0000ff, 0xff00ff, 0x00ffff, 0xffffff};
+  const struct {
+    const char* name;
+    QRgb own;  // a colour of its own the picture must show
+  } pictures[] = {{"FOLDER", 0xffff00}, {"DOCUMENT", 0xffffff}};
+  for (const auto& p : pictures) {
+    SCOPED_TRACE(p.name);
+    const QIcon icon = PictureIcon(QString::fromLatin1(p.name));
+    for (qreal dpr : {1.0, 2.0}) {
+      const QImage normal = icon.pixmap(QSize(16, 16), dpr, QIcon::Normal).toImage();
+      const QImage disabled = icon.pixmap(QSize(16, 16), dpr, QIcon::Disabled).toImage();
+      ASSERT_EQ(normal.size(), QSize(16, 16) * dpr);
+      bool own = false, transparent = false;
+      for (int y = 0; y < normal.height(); ++y)
+        for (int x = 0; x < normal.width(); ++x) {
+          const QRgb c = normal.pixel(x, y);
+          if (qAlpha(c) == 0) {
+            transparent = true;
+            continue;
+          }
+          ASSERT_EQ(qAlpha(c), 255);
+          EXPECT_TRUE(standard.contains(c & 0xffffff)) << x << "," << y;
+          own = own || (c & 0xffffff) == p.own;
+        }
+      EXPECT_TRUE(own);
+      EXPECT_TRUE(transparent);
+      EXPECT_NE(normal, disabled);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tg::test
