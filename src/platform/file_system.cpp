@@ -148,7 +148,8 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes) {
   }
   // Read straight into out: the size fstat gave first, then whatever the
   // file has grown by.
-  size_t chunk = std::max<size_t>(static_cast<size_t>(std::max<off_t>(st.st_size, 0)) + 1, 4096);
+  const size_t expected = static_cast<size_t>(std::max<off_t>(st.st_size, 0));
+  size_t chunk = std::max<size_t>(expected + 1, 4096);
   bool ok = true;
   size_t have = 0;
   while (have < maxBytes) {
@@ -162,7 +163,9 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes) {
     }
     if (n == 0) break;
     have += static_cast<size_t>(n);
-    chunk = 65536;
+    // A small read to see the end when the file is as fstat said; larger
+    // ones while it keeps growing.
+    chunk = have == expected ? 4096 : 65536;
   }
   out.resize(have);
   ::close(fd);
