@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev qt6-translations-l10n
   libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont
   libmpg123-dev libsndfile1-dev libsdl2-dev
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic libfontconfig-dev
   libgtest-dev libgmock-dev
   python3-mido sox lame ffmpeg mediainfo fluidsynth
   xvfb xauth python3-xlib openbox x11-utils

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/app_font.h"
+#include "shell/font_config_preload.h"
 #include "shell/form1.h"
 #include "shell/mpris/mpris_service.h"
 #include "shell/no_bus_launch.h"
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
   // The sound library must leave SIGTERM and SIGINT to the program.
   setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
   tg::KeepFromLaunchingASessionBus();
+  // The font configuration is read while the window system is connected
+  // (after the last change to the environment: the helper reads it).
+  tg::FontConfigPreload fonts;
   // Qt sees only the program's name: every parameter is a path to play,
   // even one named like a Qt option ("-style"). Qt's own settings stay
   // available through its environment variables.
@@ -35,6 +39,7 @@ int main(int argc, char** argv) {
   instance.WatchRequests();
   tg::InstallApplicationFont();
   tg::InstallQtTranslations();
+  fonts.Wait();
 
   TForm1 form;
   QObject::connect(&instance, &tg::SingleInstance::activationRequested, &form, [&form] {
