@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
   // available through its environment variables.
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
+  // The menu bar stays in the window, where its height is part of the
+  // window's designed size, on desktops with a global menu too; Qt then
+  // does not ask the session bus for one at start.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   QApplication app(qtArgc, qtArgv);
   QApplication::setApplicationName(QStringLiteral("OndrelTG"));
   instance.WatchRequests();

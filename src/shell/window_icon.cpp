@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include "shell/app_id.h"
@@ -14,8 +16,9 @@ namespace tg {
 QIcon ProgramIcon() {
   InitIconResources();
   QIcon icon;
-  icon.addFile(QStringLiteral(":/icons/16.png"), QSize(16, 16));
-  icon.addFile(QStringLiteral(":/icons/32.png"), QSize(32, 32));
+  // Read as PNG by name: Qt's own reader, no probing of image plug-ins.
+  for (const char* file : {":/icons/16.png", ":/icons/32.png"})
+    icon.addPixmap(QPixmap::fromImage(QImage(QString::fromLatin1(file), "PNG")));
   return icon;
 }
 
