@@ -274,15 +274,20 @@ TEST_F(FramedWindowTest, StartsAndClosesLeaveTheSavedFrameUnchanged) {
     // The frame stands where the settings (or the design) put it.
     const QPoint want =
         start == 0 ? QPoint(197, 110) : QPoint(std::stoi(first[0]), std::stoi(first[1]));
+    // Until the window manager reports its frame the client area stands on
+    // the saved bounds; then the frame is put there, once.
     QRect frame;
-    ASSERT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(WaitFor([&] {
       frame = FrameOnScreen();
-      return frame.topLeft() == want;
+      return frame.topLeft() == want &&
+             (start == 0 || frame.size() == QSize(std::stoi(first[2]), std::stoi(first[3])));
     })) << "frame at "
-        << frame.x() << "," << frame.y();
-    if (start > 0) {
-      EXPECT_EQ(frame.width(), std::stoi(first[2]));
-      EXPECT_EQ(frame.height(), std::stoi(first[3]));
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    if (start == 0) {
+      // The frame as it stays once the window manager's extents are known.
+      QThread::msleep(800);
+      frame = FrameOnScreen();
+      EXPECT_EQ(frame.topLeft(), want);
     }
     // Closed as by the close box; the process ends (the wait is generous).
     ASSERT_EQ(::kill(static_cast<pid_t>(player.processId()), SIGTERM), 0);
