@@ -4,7 +4,9 @@ to that point, for the player against a bare Qt 6 window, under Xvfb.
 
   bench/startup/run.py [--rounds N] [--bare PATH] NAME=PATH_TO_OndrelTG ...
 
-Each round runs, interleaved: the bare window; for each player its first
+Each round runs, interleaved: the bare window, the bare window with one
+line of Japanese text (--text: the least any window with text pays for the
+font configuration and a Japanese font); for each player its first
 start (empty program folder), its second start (same folder, unchanged
 settings), and a second instance's hand-off to a running one (time to exit).
 Medians over the rounds. Then idle RSS 3 s after the window maps, and RSS
@@ -194,11 +196,11 @@ def main():
             results.setdefault(key, []).append(value)
 
         for r in range(args.rounds):
-            runtime = env.folder()
-            proc, t, cpu = launch_to_map(watcher, [bare], env.make(runtime=runtime))
-            stop(proc)
-            add(("bare", "map s"), t)
-            add(("bare", "cpu s"), cpu)
+            for name, argv in (("bare", [bare]), ("bare+text", [bare, "--text"])):
+                proc, t, cpu = launch_to_map(watcher, argv, env.make(runtime=env.folder()))
+                stop(proc)
+                add((name, "map s"), t)
+                add((name, "cpu s"), cpu)
             for name, path in players:
                 app_dir, runtime = env.folder(), env.folder()
                 e = env.make(app_dir, runtime)
@@ -234,19 +236,24 @@ def main():
             add((name, "busy MIDI CPU s (8 s)"), cpu_seconds(proc.pid))
             stop(proc)
 
-        base_map = statistics.median(results[("bare", "map s")])
-        base_cpu = statistics.median(results[("bare", "cpu s")])
-        print(f"{'program':<12} {'measure':<24} {'median':>9} {'vs bare':>8}")
+        def ratios(what, m):
+            out = []
+            for base in ("bare", "bare+text"):
+                if "map" in what or "hand-off s" == what:
+                    out.append(f"{m / statistics.median(results[(base, 'map s')]):.2f}x")
+                elif "cpu" in what and "MIDI" not in what:
+                    out.append(f"{m / statistics.median(results[(base, 'cpu s')]):.2f}x")
+                else:
+                    out.append("")
+            return out
+
+        print(f"{'program':<12} {'measure':<24} {'median':>9} {'vs bare':>8} {'vs text':>8}")
         for (name, what), values in results.items():
             m = statistics.median(values)
-            ratio = ""
-            if "map" in what or "hand-off s" == what:
-                ratio = f"{m / base_map:.2f}x"
-            elif "cpu" in what and "MIDI" not in what:
-                ratio = f"{m / base_cpu:.2f}x" if base_cpu else ""
+            vs_bare, vs_text = ratios(what, m)
             unit = 1000 if what.endswith(" s") else 1
-            shown = f"{m * unit:.0f} ms" if unit == 1000 else f"{m:.1f}"
-            print(f"{name:<12} {what:<24} {shown:>9} {ratio:>8}")
+            shown = f"{m * unit:.1f} ms" if unit == 1000 else f"{m:.1f}"
+            print(f"{name:<12} {what:<24} {shown:>9} {vs_bare:>8} {vs_text:>8}")
     finally:
         bus.terminate()
         xvfb.terminate()
