@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 
 #include "shell/form1.h"
 
@@ -14,6 +15,12 @@ void InstallApplicationFont() {
   // Without a class name this also drops the fonts the platform theme gives
   // menus, tooltips and message boxes of their own.
   QApplication::setFont(font);
+}
+
+QFont FixedCaptionFont(QFont font) {
+  if (QFontDatabase::hasFamily(QStringLiteral("IPAPGothic")))
+    font.setStyleStrategy(QFont::NoFontMerging);
+  return font;
 }
 
 }  // namespace tg

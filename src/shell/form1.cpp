@@ -20,6 +20,7 @@
 #include "platform/path_words.h"
 #include "settings/cache_folder.h"
 #include "settings/startup_settings.h"
+#include "shell/app_font.h"
 #include "shell/button_glyphs.h"
 #include "shell/escape_key.h"
 #include "shell/long_path_name.h"
@@ -153,6 +154,7 @@ void TForm1::InstallFontSubstitutes() {
 void TForm1::BuildMenus() {
   MainMenu1 = menuBar();
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  MainMenu1->setFont(tg::FixedCaptionFont(font()));
 
   File1 = AddSubmenu(MainMenu1, "File1", QStringLiteral("ファイル(&F)"));
   Open1 = AddItem(File1, "Open1", QStringLiteral("ファイルを開く(&O)"));
@@ -244,6 +246,7 @@ void TForm1::BuildToolBar() {
   TimeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   QFont labelFont(QString::fromUtf8(kDesignFont));
   labelFont.setPixelSize(13);
+  labelFont = tg::FixedCaptionFont(labelFont);
   // IPA P Gothic sets digits wider than the designed face: narrow the
   // label's font so that a time such as "00:00/00:00" fits its 72 pixels.
   const int designed = QFontMetrics(labelFont).horizontalAdvance(QStringLiteral("00:00/00:00"));

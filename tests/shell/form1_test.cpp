@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -153,6 +154,27 @@ TEST_F(Form1Test, CaptionTitleAndFonts) {
   EXPECT_EQ(form.state().AppDir, app.path());
   EXPECT_EQ(form.state().CacheDir, app.path() + "Cache/");
   EXPECT_EQ(form.state().PlayState, Fresh);
+}
+
+// The program's own captions (menu bar, time) are drawn from the one face
+// without searching other fonts; everything that may show a file or folder
+// name keeps the search, so no name loses a character.
+TEST_F(Form1Test, OnlyTheProgramsOwnCaptionsSkipOtherFonts) {
+  if (!QFontDatabase::hasFamily("IPAPGothic")) GTEST_SKIP() << "IPAPGothic is not installed";
+  auto searches = [](const QWidget* w) {
+    return !(w->font().styleStrategy() & QFont::NoFontMerging);
+  };
+  EXPECT_FALSE(searches(form.MainMenu1));
+  EXPECT_FALSE(searches(form.TimeLabel));
+  for (const QWidget* w : std::initializer_list<const QWidget*>{
+           &form, form.File1, form.List1, form.P1, form.History1, form.Help1, form.StatusBar1})
+    EXPECT_TRUE(searches(w)) << w->objectName().toStdString();
+  // The captions lose nothing: every character of them is in the face.
+  const QFontMetrics metrics(form.MainMenu1->font());
+  for (QAction* a : form.MainMenu1->actions())
+    for (QChar c : a->text()) EXPECT_TRUE(metrics.inFont(c)) << a->text().toStdString();
+  for (QChar c : QStringLiteral("00:00/00:00"))
+    EXPECT_TRUE(QFontMetrics(form.TimeLabel->font()).inFont(c));
 }
 
 TEST_F(Form1Test, TrackBarKeepsItsRules) {
