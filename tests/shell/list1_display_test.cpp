@@ -17,6 +17,7 @@
 #include "shell/track_caption_fit.h"
 #include "shell/track_menu_view.h"
 #include "shell/view_binder.h"
+#include "support/quiet_builds.h"
 #include "support/recording_prompts.h"
 #include "support/temp_app_dir.h"
 
@@ -27,12 +28,7 @@ class List1DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     form = std::make_unique<TForm1>(device, &prompts);
-    Engine& e = form->engine();
-    e.hooks.UpdateHistoryEntry = [] { return true; };
-    e.hooks.AdvanceHistory = [] { return false; };
-    e.hooks.ProcessMessages = [] {};
-    form->builder().RecordHistoryFolder = [](const std::string&) {};
-    form->builder().IsEscapeDown = [] { return false; };
+    QuietBuilds(*form);
     app.setting("UseTimeCache", 0);
   }
   PlayerView& view() { return form->engine().view; }

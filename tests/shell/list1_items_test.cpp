@@ -14,6 +14,7 @@
 #include "shell/form1.h"
 #include "shell/track_menu_view.h"
 #include "shell/view_binder.h"
+#include "support/quiet_builds.h"
 #include "support/recording_prompts.h"
 #include "support/temp_app_dir.h"
 
@@ -24,12 +25,7 @@ class List1ItemsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     form = std::make_unique<TForm1>(device, &prompts);
-    Engine& e = form->engine();
-    e.hooks.UpdateHistoryEntry = [] { return true; };
-    e.hooks.AdvanceHistory = [] { return false; };
-    e.hooks.ProcessMessages = [] {};
-    form->builder().RecordHistoryFolder = [](const std::string&) {};
-    form->builder().IsEscapeDown = [] { return false; };
+    QuietBuilds(*form);
     app.setting("UseTimeCache", 0);
   }
 

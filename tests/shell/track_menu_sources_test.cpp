@@ -25,6 +25,7 @@
 #include "shell/open_sources.h"
 #include "shell/track_menu_view.h"
 #include "shell/view_binder.h"
+#include "support/quiet_builds.h"
 #include "support/recording_prompts.h"
 #include "support/temp_app_dir.h"
 
@@ -40,14 +41,10 @@ class WindowBuildTest : public ::testing::Test {
  protected:
   void SetUp() override {
     form = std::make_unique<TForm1>(device, &prompts);
-    Engine& e = form->engine();
-    e.hooks.UpdateHistoryEntry = [] { return true; };
-    e.hooks.AdvanceHistory = [] { return false; };
-    e.hooks.ProcessMessages = [] {};
+    QuietBuilds(*form);
     form->builder().RecordHistoryFolder = [this](const std::string& folder) {
       recorded.push_back(folder);
     };
-    form->builder().IsEscapeDown = [] { return false; };
   }
 
   PlayerState& st() { return form->state(); }
