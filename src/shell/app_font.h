@@ -10,7 +10,7 @@ namespace tg {
 // window's size, the application's font.
 void InstallApplicationFont();
 
-// font for texts the program writes itself (the menu bar's captions, the
+// The font for texts the program writes itself (the menu bar's captions, the
 // time): where the substitute face is installed, which has every character
 // of them, no other fonts are searched for missing ones. Texts that come
 // from outside (names of files and folders) keep the search.

@@ -50,10 +50,6 @@ int Distance(const QColor& a, const QColor& b) {
          std::abs(a.blue() - b.blue());
 }
 
-}  // namespace
-
-namespace {
-
 // The icon of a strip, with the black of its enabled half drawn in
 // symbolColour when one is given.
 QIcon StripIcon(const QString& name, const QColor* symbolColour) {
