@@ -58,6 +58,15 @@ class WindowBuildTest : public ::testing::Test {
   }
   // Names "t00.mid" .. of n tracks.
   static std::vector<std::string> Numbered(int n) { return NumberedTracks(n); }
+  // Opens List1 and lays out its item view; null when the view did not show.
+  TrackColumnList* PopUpList1() {
+    form->List1->popup(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    TrackColumnList* list = form->binder().menuView().listView();
+    if (!list->isVisible()) return nullptr;
+    list->doItemsLayout();
+    return list;
+  }
 
   TempAppDir app;
   TrackDevice device;
@@ -79,11 +88,8 @@ TEST_F(WindowBuildTest, ColumnsWrapEveryNItemsAndWorkWithKeysAndClicks) {
   EXPECT_EQ(visible, 1) << "only the column view shows";
   ASSERT_EQ(view.model()->rowCount(), 45);
 
-  form->List1->popup(QPoint(0, 0));
-  QCoreApplication::processEvents();
-  TrackColumnList* list = view.listView();
-  ASSERT_TRUE(list->isVisible());
-  list->doItemsLayout();
+  TrackColumnList* list = PopUpList1();
+  ASSERT_NE(list, nullptr);
   auto rect = [&](int row) { return list->visualRect(view.model()->index(row)); };
   EXPECT_EQ(rect(19).top(), rect(0).top() + 19 * rect(0).height());
   EXPECT_EQ(rect(20).top(), rect(0).top());
@@ -111,9 +117,7 @@ TEST_F(WindowBuildTest, ColumnsWrapEveryNItemsAndWorkWithKeysAndClicks) {
   EXPECT_EQ(view.model()->index(22).data().toString(), QStringLiteral("t22.mid　00:05"));
 
   // A click starts the clicked track.
-  form->List1->popup(QPoint(0, 0));
-  QCoreApplication::processEvents();
-  list->doItemsLayout();
+  ASSERT_EQ(PopUpList1(), list);
   EXPECT_EQ(list->currentIndex().row(), 22);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect(41).center());
   EXPECT_EQ(st().CurrentIndex, 41);
@@ -132,11 +136,8 @@ TEST_F(WindowBuildTest, UndividedListsShowOneColumn) {
   TrackMenuView& view = form->binder().menuView();
   EXPECT_FALSE(view.IsShown());
   ASSERT_EQ(view.model()->rowCount(), 20);
-  form->List1->popup(QPoint(0, 0));
-  QCoreApplication::processEvents();
-  TrackColumnList* list = view.listView();
-  ASSERT_TRUE(list->isVisible());
-  list->doItemsLayout();
+  TrackColumnList* list = PopUpList1();
+  ASSERT_NE(list, nullptr);
   auto rect = [&](int row) { return list->visualRect(view.model()->index(row)); };
   for (int row = 1; row < 20; ++row) {
     EXPECT_EQ(rect(row).left(), rect(0).left()) << row;
