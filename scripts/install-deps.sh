@@ -7,12 +7,13 @@ packages=(
   cmake ninja-build pkg-config g++ ccache
   qt6-base-dev libgl-dev qt6-translations-l10n
   libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont
-  libmpg123-dev libsndfile1-dev libsdl2-dev
+  libmpg123-dev libsndfile1-dev libsdl2-dev libsoxr-dev
   fonts-ipafont-gothic libfontconfig-dev
   libgtest-dev libgmock-dev
   python3-mido sox lame ffmpeg mediainfo fluidsynth
   xvfb xauth python3-xlib openbox x11-utils
   dbus-daemon dbus-bin playerctl
+  pulseaudio pulseaudio-utils
   desktop-file-utils appstream shared-mime-info dpkg-dev
   clang libclang-rt-14-dev llvm python3
 )

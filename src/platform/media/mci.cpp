@@ -33,7 +33,6 @@ struct Device {
 
   ~Device() {
     if (attached) media::DetachVoice(&voice);
-    if (voice.stream) SDL_FreeAudioStream(voice.stream);
   }
   int rate() const { return source->sampleRate(); }
   int64_t msToFrame(int64_t ms) const { return ms * rate() / 1000; }
@@ -170,25 +169,18 @@ int32_t Play(Device& d, const MciCommand& c, const Reply&) {
   }
   if (!d.attached) {
     d.voice.source = d.source.get();
-    if (d.rate() != media::kOutputRate) {
-      d.voice.stream =
-          SDL_NewAudioStream(AUDIO_F32SYS, 2, d.rate(), AUDIO_F32SYS, 2, media::kOutputRate);
-      if (!d.voice.stream) return media::kMciOutOfMemory;
-    }
-    media::AttachVoice(&d.voice);
+    if (const int32_t rc = media::AttachVoice(&d.voice)) return rc;
     d.attached = true;
   }
-  const bool seeking = target != d.voice.frame;
+  // The source is prepared where the voice was heard (a resampled voice
+  // has read a little further), and the voice starts afresh from there.
   if (const int32_t rc = d.source->prepare(target)) {
     media::OutputLock lock;
     d.paused = false;
     return rc;
   }
   media::OutputLock lock;
-  if (seeking && d.voice.stream) SDL_AudioStreamClear(d.voice.stream);
-  d.voice.frame = target;
-  d.voice.drained = false;
-  d.voice.ended = target >= length;
+  media::RestartVoice(d.voice, target);
   d.voice.active = !d.voice.ended;
   d.paused = false;
   return media::kMciOk;
