@@ -55,12 +55,18 @@ void MediaModule::LoadOnce() {
     }
     const auto entry = reinterpret_cast<TgMediaDeviceEntry>(::dlsym(handle, kTgMediaDeviceSymbol));
     const TgMediaDevice* device = entry ? entry() : nullptr;
-    if (!device || device->abiVersion != kTgMediaDeviceAbi || !device->send || !device->closeAll) {
+    if (!device || device->abiVersion != kTgMediaDeviceAbi || !device->send || !device->closeAll ||
+        !device->useSoundFont || !device->preloadSoundFont || !device->takeNotice) {
       why = path + ": not a media device module of this program";
       ::dlclose(handle);
       continue;
     }
-    device_ = device;  // kept loaded for the rest of the run
+    // Kept loaded for the rest of the run; what was asked before it was
+    // there is handed over now.
+    std::lock_guard<std::mutex> lock(deviceMutex_);
+    device_ = device;
+    if (!soundFont_.empty()) device_->useSoundFont(soundFont_.c_str());
+    if (preload_) device_->preloadSoundFont();
     return;
   }
   if (why.empty()) {
@@ -81,6 +87,37 @@ int32_t MediaModule::Send(const char* command, char* reply, unsigned replySize) 
 
 void MediaModule::CloseAll() {
   if (Load()) device_->closeAll();
+}
+
+void MediaModule::UseSoundFont(const std::string& path) {
+  std::lock_guard<std::mutex> lock(deviceMutex_);
+  soundFont_ = path;
+  if (device_) device_->useSoundFont(path.c_str());
+}
+
+void MediaModule::PreloadSoundFont() {
+  {
+    std::lock_guard<std::mutex> lock(deviceMutex_);
+    if (device_) {
+      device_->preloadSoundFont();
+      return;
+    }
+    preload_ = true;
+  }
+  StartLoading();
+}
+
+bool MediaModule::TakeNotice(std::string& text) {
+  const TgMediaDevice* device;
+  {
+    std::lock_guard<std::mutex> lock(deviceMutex_);
+    device = device_;
+  }
+  if (!device) return false;
+  char buffer[512];
+  if (device->takeNotice(buffer, sizeof buffer) <= 0) return false;
+  text = buffer;
+  return true;
 }
 
 std::string MediaModule::Error() {

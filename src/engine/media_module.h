@@ -38,6 +38,15 @@ class MediaModule {
   int32_t Send(const char* command, char* reply, unsigned replySize);
   void CloseAll();
 
+  // The user's soundfont, handed to the device now or once it is loaded.
+  void UseSoundFont(const std::string& path);
+  // Starts loading the soundfont on helper threads (the module first,
+  // unless loaded); returns at once.
+  void PreloadSoundFont();
+  // The device's next message for the user; false when none is pending or
+  // the device is not loaded (nothing can be pending then).
+  bool TakeNotice(std::string& text);
+
   // Empty, or why the module could not be loaded.
   std::string Error();
 
@@ -49,6 +58,9 @@ class MediaModule {
   std::mutex threadMutex_;
   std::thread loader_;
   const TgMediaDevice* device_ = nullptr;  // set once, inside once_
+  std::mutex deviceMutex_;                 // device_ outside once_, and the two below
+  std::string soundFont_;                  // what UseSoundFont gave, for a device still loading
+  bool preload_ = false;                   // PreloadSoundFont asked before the device was there
   std::string error_;
 };
 

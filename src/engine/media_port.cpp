@@ -1,6 +1,7 @@
 #include "engine/media_port.h"
 
 #include "engine/media_module.h"
+#include "platform/path_words.h"
 
 namespace tg {
 
@@ -11,9 +12,19 @@ class DeviceMediaPort : public MediaPort {
   int32_t Send(const std::string& command, char* reply, unsigned replySize) override {
     return ProgramMediaModule().Send(command.c_str(), reply, replySize);
   }
+  void UseSoundFont(const std::string& path) override { ProgramMediaModule().UseSoundFont(path); }
+  void PreloadSoundFont() override { ProgramMediaModule().PreloadSoundFont(); }
+  bool TakeNotice(std::string& text) override { return ProgramMediaModule().TakeNotice(text); }
 };
 
 }  // namespace
+
+bool IsMidiFileName(const std::string& name) {
+  std::string ext = ExtractFileExt(name);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return ext == ".mid" || ext == ".midi" || ext == ".rmi";
+}
 
 MediaPort& RealMediaPort() {
   static DeviceMediaPort port;

@@ -12,6 +12,14 @@ struct TgMediaDevice {
   // The device's command interface (see platform/media/mci.h).
   int32_t (*send)(const char* command, char* reply, unsigned replySize);
   void (*closeAll)();
+  // The user's soundfont (empty for none), used from the next MIDI open or
+  // play on; a track playing goes on with the one it has.
+  void (*useSoundFont)(const char* path);
+  // Starts loading the soundfont on a helper thread; returns at once.
+  void (*preloadSoundFont)();
+  // Takes the device's next message for the user into text (NUL-terminated,
+  // cut to size); returns its length, 0 when none is pending.
+  int32_t (*takeNotice)(char* text, unsigned size);
 };
 
 // Exported by the module under kTgMediaDeviceSymbol.
@@ -21,7 +29,7 @@ using TgMediaDeviceEntry = const TgMediaDevice* (*)();
 
 namespace tg {
 
-inline constexpr uint32_t kTgMediaDeviceAbi = 1;
+inline constexpr uint32_t kTgMediaDeviceAbi = 2;
 inline constexpr char kTgMediaDeviceSymbol[] = "tg_mediadev_device";
 inline constexpr char kTgMediaDeviceFile[] = "tg_mediadev.so";
 

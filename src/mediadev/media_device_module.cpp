@@ -1,7 +1,13 @@
 // The entry of the loadable media device module: the static media device
 // (tg_media) behind one C function.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "mediadev/media_device_abi.h"
+#include "platform/media/device_notices.h"
 #include "platform/media/mci.h"
+#include "platform/media/soundfont.h"
 
 namespace {
 
@@ -11,7 +17,24 @@ int32_t Send(const char* command, char* reply, unsigned replySize) {
 
 void CloseAll() { tg::mciCloseAll(); }
 
-constexpr TgMediaDevice kDevice{tg::kTgMediaDeviceAbi, &Send, &CloseAll};
+void UseSoundFont(const char* path) { tg::media::UseSoundFont(path ? path : ""); }
+
+void PreloadSoundFont() { tg::media::PreloadSoundFont(); }
+
+int32_t TakeNotice(char* text, unsigned size) {
+  std::string notice;
+  if (!text || size == 0 || !tg::media::TakeDeviceNotice(notice)) return 0;
+  // Cut at a character boundary of the UTF-8 text.
+  size_t n = std::min<size_t>(notice.size(), size - 1);
+  if (n < notice.size())
+    while (n > 0 && (static_cast<unsigned char>(notice[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(text, notice.data(), n);
+  text[n] = '\0';
+  return int32_t(n);
+}
+
+constexpr TgMediaDevice kDevice{tg::kTgMediaDeviceAbi, &Send, &CloseAll, &UseSoundFont,
+                                &PreloadSoundFont, &TakeNotice};
 
 }  // namespace
 

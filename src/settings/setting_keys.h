@@ -26,5 +26,6 @@ inline constexpr char kHistoryMax[] = "HistoryMax";
 inline constexpr char kListBreak[] = "ListBreak";
 inline constexpr char kListBreakLine[] = "ListBreakLine";
 inline constexpr char kMoveHistory[] = "MoveHistory";
+inline constexpr char kSoundFont[] = "SoundFont";  // the user's .sf2/.sf3 for MIDI, or empty
 
 }  // namespace tg::keys

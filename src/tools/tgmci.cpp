@@ -4,8 +4,18 @@
 #include <string>
 
 #include "platform/media/mci.h"
+#include "platform/media/soundfont.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // --soundfont FILE: the soundfont tried after $ONDREL_SOUNDFONT, as the
+  // player's "SoundFont" setting is.
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) != "--soundfont" || i + 1 == argc) {
+      std::cerr << "usage: tgmci [--soundfont FILE] < commands\n";
+      return 2;
+    }
+    tg::media::UseSoundFont(argv[++i]);
+  }
   std::ios::sync_with_stdio(false);
   std::string line;
   char reply[512];

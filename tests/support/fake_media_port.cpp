@@ -9,6 +9,13 @@ bool FakeMediaPort::Matches(const Rule& rule, const std::string& command) {
   return command.compare(0, rule.prefix.size(), rule.prefix) == 0;
 }
 
+bool FakeMediaPort::TakeNotice(std::string& text) {
+  if (notices.empty()) return false;
+  text = notices.front();
+  notices.pop_front();
+  return true;
+}
+
 int32_t FakeMediaPort::Send(const std::string& command, char* reply, unsigned replySize) {
   log_.push_back(command);
   sizes_.push_back(replySize);

@@ -16,6 +16,15 @@ namespace tg::test {
 class FakeMediaPort : public MediaPort {
  public:
   int32_t Send(const std::string& command, char* reply, unsigned replySize) override;
+  void UseSoundFont(const std::string& path) override { soundFonts.push_back(path); }
+  void PreloadSoundFont() override { ++preloads; }
+  bool TakeNotice(std::string& text) override;
+
+  // What UseSoundFont was given, in order; how often PreloadSoundFont was
+  // called; the device's messages still to be taken, oldest first.
+  std::vector<std::string> soundFonts;
+  int preloads = 0;
+  std::deque<std::string> notices;
 
   // Every command with this prefix answers result and reply from now on.
   FakeMediaPort& On(const std::string& prefix, int32_t result, const std::string& reply = {});

@@ -1,10 +1,20 @@
 #pragma once
-// The General MIDI soundfont and the one synthesizer that plays it.
+// The General MIDI soundfont and the synthesizer that plays it.
 //
-// Looked up in this order: $ONDREL_SOUNDFONT, /usr/share/sounds/sf2/
-// default-GM.sf2, FluidR3_GM.sf2, TimGM6mb.sf2, then any .sf2/.sf3 under
-// /usr/share/sounds. Loaded once, in the background, the first time a MIDI
-// file is opened, then kept for the life of the process.
+// Looked up in this order: $ONDREL_SOUNDFONT; the user's choice (the
+// settings' "SoundFont", or tgmci's --soundfont); the soundfonts/ folder of
+// $XDG_DATA_HOME (~/.local/share) and of each $XDG_DATA_DIRS
+// (/usr/local/share:/usr/share), each giving its default.sf2 or
+// default.sf3, else its only soundfont; /usr/share/sounds/sf2/default-GM.sf2
+// and /usr/share/sounds/sf3/default-GM.sf3; FluidR3_GM.sf2 and TimGM6mb.sf2
+// in /usr/share/sounds/sf2; then any .sf2/.sf3 under /usr/share/sounds.
+// A soundfont that cannot be loaded (missing when named, unreadable, not a
+// soundfont, refused by the synthesizer) is reported once per process, on
+// standard error and as a device notice, and the next one is tried.
+//
+// Loaded in the background the first time a MIDI file is opened (or on
+// PreloadSoundFont), then kept; the samples of an instrument are read when
+// a file first uses it.
 #include <string>
 #include <vector>
 
@@ -12,16 +22,30 @@ struct _fluid_synth_t;
 
 namespace tg::media {
 
-// The soundfont to use, or empty; `searched` receives what was looked at.
+// The first soundfont of the search that looks loadable (readable, a
+// soundfont by its header), or empty; `searched` receives what was looked
+// at. Reports nothing.
 std::string FindSoundFont(std::vector<std::string>* searched = nullptr);
 
-// Starts loading in the background unless already started. False (and one
-// line on standard error, once per process) when there is no soundfont.
+// The user's choice, tried after $ONDREL_SOUNDFONT; empty for none. A
+// change takes effect at the next StartSoundFontLoad: a track that renders
+// with the synthesizer loaded before goes on with it.
+void UseSoundFont(const std::string& path);
+
+// Starts loading in the background unless a load for the current choice
+// was started already. False (and one line on standard error, once per
+// process) when there is no soundfont.
 bool StartSoundFontLoad();
 
-// Waits until loading has finished; the synthesizer (44.1 kHz stereo), or
-// null when the soundfont could not be loaded.
+// StartSoundFontLoad on a helper thread: the search itself touches the disk.
+void PreloadSoundFont();
+
+// Waits until the latest load has finished; the synthesizer (44.1 kHz
+// stereo), or null when no soundfont could be loaded.
 _fluid_synth_t* WaitForSynth();
+
+// The file the latest finished load uses; empty when none.
+std::string LoadedSoundFont();
 
 // FluidSynth's messages go to standard error, but only the first few after
 // each call of this; the rest are counted (a file with thousands of notes
@@ -29,7 +53,9 @@ _fluid_synth_t* WaitForSynth();
 // the last call, if any, and starts counting afresh.
 void ReportSynthMessages();
 
-// Tests only: replaces the fixed candidates and the folder searched.
+// Tests only: replaces the fixed candidates (those after the XDG folders)
+// and the folder searched last, forgets which failures were reported and
+// makes the next StartSoundFontLoad search afresh.
 void SetSoundFontSearchForTesting(const std::vector<std::string>& files, const std::string& folder);
 
 }  // namespace tg::media
