@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/media/device_notices.h"
 #include "platform/media/mci_errors.h"
 
 namespace tg::media {
@@ -31,8 +32,10 @@ constexpr auto kRetryLost = 250ms;
 constexpr auto kGrace = 2s;
 // On the silent driver, a real output is tried this often.
 constexpr auto kRetrySilent = 1s;
-// A real output whose callback has not run for this long is taken as lost.
-constexpr int64_t kStallMs = 1000;
+// A real output whose callback has not run for this long is taken as lost
+// (a hung driver; a sound server that goes away is told by SDL at once). A
+// server on a loaded machine may well be late by a second.
+constexpr int64_t kStallMs = 5000;
 
 struct Output {
   // The device's lifetime: opening, closing and replacing it, and every
@@ -199,6 +202,7 @@ bool OpenSilent(const std::string& why) {
   if (!o.told) {
     std::fprintf(stderr, "media: no sound output could be opened (%s); playing silently\n",
                  why.c_str());
+    PostDeviceNotice("音声出力が使えません。");
     o.told = true;
   }
   return true;
