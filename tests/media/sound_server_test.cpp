@@ -15,7 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "media/media_test_env.h"
 #include "media/tgmci_child.h"
+#include "platform/media/device_notices.h"
 #include "support/media_fixtures.h"
 #include "support/temp_app_dir.h"
 
@@ -151,6 +153,32 @@ TEST(SoundServer, StreamComesBackAfterTheServerRestarts) {
     moved = Position(child) > during + 200;
   EXPECT_TRUE(moved);
   EXPECT_GT(child.finish(), 0);
+}
+
+// No output can be opened at all: the track plays on the silent clock, and
+// the player is told once.
+TEST(SoundServer, NoOutputAtAllPlaysSilentlyAndSaysSoOnce) {
+  TempAppDir dir;
+  ASSERT_TRUE(WriteWav(dir.file("a.wav"), 400));
+  mciCloseAll();
+  std::string notice;
+  while (media::TakeDeviceNotice(notice)) {
+  }
+  setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+  setenv("PULSE_SERVER", ("unix:" + dir.file("no-such-socket")).c_str(), 1);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(Mci("open \"" + dir.file("a.wav") + "\" alias s"), 0);
+    ASSERT_EQ(Mci("play s"), 0);
+    EXPECT_GE(WaitForMode("s", "stopped", 20000), 0);
+    EXPECT_EQ(MciQuery("status s position"), "400");
+    Mci("close s");
+  }
+  mciCloseAll();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  unsetenv("PULSE_SERVER");
+  std::vector<std::string> notices;
+  while (media::TakeDeviceNotice(notice)) notices.push_back(notice);
+  EXPECT_EQ(notices, std::vector<std::string>{"音声出力が使えません。"});
 }
 
 }  // namespace
