@@ -24,6 +24,11 @@ inline std::string Ev(uint32_t delta, std::initializer_list<int> bytes) {
   return VarLen(delta) + Bytes(bytes);
 }
 
+// A SysEx event: its delta time, then F0, the length, the body and F7.
+inline std::string SysEx(uint32_t delta, const std::string& body) {
+  return VarLen(delta) + char(0xF0) + VarLen(uint32_t(body.size() + 1)) + body + char(0xF7);
+}
+
 inline std::string EndOfTrack(uint32_t delta = 0) { return Ev(delta, {0xFF, 0x2F, 0x00}); }
 
 inline std::string Chunk(const std::string& type, const std::string& body) {

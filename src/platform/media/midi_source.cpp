@@ -13,6 +13,7 @@
 
 #include "platform/media/mci_errors.h"
 #include "platform/media/midi_file.h"
+#include "platform/media/midi_modes.h"
 #include "platform/media/soundfont.h"
 #include "platform/media/sources.h"
 
@@ -67,11 +68,12 @@ class MidiSource final : public MediaSource {
     if (!synth_) return kMciCannotLoadDriver;
     if (!reader_) reader_ = std::make_unique<MidiEventReader>(smf_);
     if (frame == pos_ && !halted_ && g_synthOwner.load() == this) return kMciOk;  // resume
-    // Stop, seek, play: reset the synthesizer and replay every controller,
-    // program and SysEx before the target tick (this also loads the samples
-    // of the programs in use, here rather than on the audio thread).
+    // Stop, seek, play: reset the synthesizer (the default mode, full level)
+    // and replay every controller, program and SysEx before the target tick
+    // (this also loads the samples of the programs in use, here rather than
+    // on the audio thread).
     g_synthOwner = this;
-    fluid_synth_system_reset(synth_);
+    modes_.start(synth_);
     const uint32_t tick = frame <= 0 ? 0 : song_.usToTick(double(frame) * 1e6 / kRate);
     reader_->rewind();
     while ((pending_ = reader_->next(pendingEvent_)) && pendingEvent_.tick < tick)
@@ -124,6 +126,14 @@ class MidiSource final : public MediaSource {
   int64_t frameOf(uint32_t tick) const { return std::llround(song_.tickToUs(tick) * kRate / 1e6); }
 
   void send(const MidiEvent& e) {
+    if (e.status == 0xF0) {
+      const auto* body = reinterpret_cast<const uint8_t*>(smf_.data()) + e.sysexOffset;
+      if (e.sysexSize && !modes_.takeSysex(body, e.sysexSize))
+        fluid_synth_sysex(synth_, smf_.data() + e.sysexOffset, int(e.sysexSize), nullptr, nullptr,
+                          nullptr, 0);
+      return;
+    }
+    if (modes_.take(e.status, e.data1, e.data2)) return;
     const int ch = e.status & 0x0F;
     switch (e.status & 0xF0) {
       case 0x80:
@@ -141,19 +151,11 @@ class MidiSource final : public MediaSource {
       case 0xB0:
         fluid_synth_cc(synth_, ch, e.data1, e.data2);
         break;
-      case 0xC0:
-        fluid_synth_program_change(synth_, ch, e.data1);
-        break;
       case 0xD0:
         fluid_synth_channel_pressure(synth_, ch, e.data1);
         break;
       case 0xE0:
         fluid_synth_pitch_bend(synth_, ch, e.data1 | (e.data2 << 7));
-        break;
-      case 0xF0:
-        if (e.sysexSize)
-          fluid_synth_sysex(synth_, smf_.data() + e.sysexOffset, int(e.sysexSize), nullptr, nullptr,
-                            nullptr, 0);
         break;
     }
   }
@@ -163,6 +165,7 @@ class MidiSource final : public MediaSource {
   std::unique_ptr<MidiEventReader> reader_;  // from the first play on
   int64_t length_ = 0;
   fluid_synth_t* synth_ = nullptr;
+  MidiModes modes_;       // in front of synth_ for every event
   bool pending_ = false;  // pendingEvent_ is the next event to send
   MidiEvent pendingEvent_;
   int64_t pendingFrame_ = 0;

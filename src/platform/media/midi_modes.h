@@ -1,0 +1,73 @@
+#pragma once
+// What a GM, GS or XG sound module does with the messages FluidSynth takes
+// differently or not at all: the system resets and the way each sets bank
+// select, GS rhythm parts and master volume. Every event of a file passes
+// through take() on its way to the synthesizer; what it does not handle goes
+// on unchanged.
+//
+// Modes, each entered by its reset message (which also resets every channel):
+// - GS-style before any reset (FluidSynth's own default) and after GS Reset:
+//   CC0 is the bank, a missing variation falls back to bank 0's tone of the
+//   same program; channel 10 and the GS rhythm parts play drum kits, chosen
+//   by program change.
+// - GM after GM System On: bank select is ignored.
+// - XG after XG System On: CC0 127 is a drum kit, 126 an SFX kit, 64 an SFX
+//   voice (where the soundfont has them), CC32 the variation. The bank takes
+//   effect at the next program change, which also makes the channel a drum
+//   or a melody part.
+// A drum kit the soundfont lacks is the standard kit (bank 128 program 0).
+//
+// Master volume (GM, GS and XG forms) scales the synthesizer's configured
+// gain linearly: full scale is that gain, half scale half the amplitude.
+// Every reset brings it back to full.
+//
+// take() runs on the audio thread: it neither allocates nor locks anything
+// of its own (the synthesizer's calls take the synthesizer's lock as always).
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+struct _fluid_synth_t;
+
+namespace tg::media {
+
+class MidiModes {
+ public:
+  // Resets the synthesizer and starts afresh: GS-style, channel 10 drums,
+  // full level. Reads the configured gain, so not for the audio thread.
+  void start(_fluid_synth_t* synth);
+
+  // A channel message (status, data bytes): true when handled here (bank
+  // select, program change), false when it is for the synthesizer as it is.
+  bool take(uint8_t status, uint8_t data1, uint8_t data2);
+  // A SysEx body without F0 and F7: true when handled or dropped here (GM,
+  // GS and XG system messages), false when it is for the synthesizer.
+  bool takeSysex(const uint8_t* body, size_t size);
+
+ private:
+  enum class Mode { kGs, kGm, kXg };
+  struct Channel {
+    uint8_t msb = 0;  // bank select, taken at the next program change
+    uint8_t lsb = 0;
+    uint8_t melodicProgram = 0;  // the last program while a melody part
+    bool drum = false;
+  };
+
+  void reset(Mode mode);
+  void programChange(int ch, int program);
+  void setRhythmPart(int ch, int map);
+  void gsParameter(uint32_t address, uint8_t value);
+  void setLevel(double level);  // 0..1 of the configured gain
+  void selectKit(int ch, int program);
+  void selectMelodic(int ch, int program);
+  // Selects the first of the (bank, program) pairs the soundfonts hold.
+  bool selectFirst(int ch, std::initializer_list<std::pair<int, int>> candidates);
+
+  _fluid_synth_t* synth_ = nullptr;
+  double fullGain_ = 0.2;
+  Mode mode_ = Mode::kGs;
+  Channel channels_[16];
+};
+
+}  // namespace tg::media
