@@ -107,8 +107,7 @@ bool WalkTrack(const unsigned char* base, size_t offset, size_t size, WalkedTrac
       status = running;
     else
       return false;
-    if (status == 0xFF) {
-      running = 0;
+    if (status == 0xFF) {  // keeps the running status; SysEx cancels it
       const unsigned char* meta = p;
       if (p >= end) return false;
       const uint8_t type = *p++;

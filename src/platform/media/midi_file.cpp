@@ -83,7 +83,8 @@ Step ReadBody(TrackCursor& c, const unsigned char* base, MidiEvent& e, uint32_t&
     status = c.running;
   }
   if (status == 0xFF) {
-    c.running = 0;
+    // Running status survives meta events, as other readers have it (many
+    // files rely on that); SysEx below cancels it.
     if (c.p >= c.end) return cutOff();
     const uint8_t type = *c.p++;
     uint32_t len;

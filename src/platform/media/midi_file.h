@@ -23,7 +23,8 @@ class MidiSong {
   // Parses SMF bytes (format 0, 1 or 2). False with a reason for anything
   // that is not a usable file: bad header, zero or SMPTE division, no
   // complete track, an event cut off by the end of the data. Only the tempo
-  // map and the length are kept; MidiEventReader walks the events.
+  // map and the length are kept; MidiEventReader walks the events. Running
+  // status carries over meta events and ends at a SysEx.
   bool parse(const std::string& bytes, std::string& error);
 
   uint32_t endTick() const { return endTick_; }
