@@ -1,9 +1,12 @@
 // tgmci: sends each line of standard input to the media device and prints
-// "<code>\t<reply>" for it. Closes every alias at end of input.
+// "<code>\t<reply>" for it; when an open fails, why goes to standard error
+// as one line "tgmci: <reason>". Closes every alias at end of input.
+#include <algorithm>
 #include <iostream>
 #include <string>
 
 #include "platform/media/mci.h"
+#include "platform/media/mci_command.h"
 #include "platform/media/soundfont.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +26,14 @@ int main(int argc, char** argv) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     reply[0] = '\0';
     const int32_t code = tg::mciSendString(line.c_str(), reply, sizeof reply);
+    if (code != 0) {
+      const auto cmd = tg::media::ParseMciCommand(line);
+      std::string why = cmd && cmd->verb == "open" ? tg::mciLastError() : std::string();
+      if (!why.empty()) {
+        std::replace_if(why.begin(), why.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+        std::cerr << "tgmci: " << why << '\n' << std::flush;
+      }
+    }
     std::cout << code << '\t' << reply << '\n' << std::flush;
   }
   tg::mciCloseAll();

@@ -107,18 +107,28 @@ const Getter kGetters[] = {
 
 // ---- verbs ----
 
+std::string g_lastError;  // of the latest open, guarded by g_mutex
+
 int32_t Open(const MciCommand& c, const Reply&) {
-  if (!c.args.empty()) return media::kMciUnrecognizedCommand;
+  auto refuse = [](int32_t code, std::string why) {
+    g_lastError = std::move(why);
+    return code;
+  };
+  g_lastError.clear();
+  if (!c.args.empty()) return refuse(media::kMciUnrecognizedCommand, "unknown open option");
   if (!c.type.empty()) {
     std::string t = c.type;
     std::transform(t.begin(), t.end(), t.begin(),
                    [](unsigned char ch) { return char(std::tolower(ch)); });
     if (t != "mpegvideo" && t != "sequencer" && t != "waveaudio")
-      return media::kMciInvalidDeviceName;
+      return refuse(media::kMciInvalidDeviceName, "unknown device type " + c.type);
   }
-  if (c.alias == "all" || g_devices.count(c.alias)) return media::kMciDuplicateAlias;
+  if (c.alias == "all" || g_devices.count(c.alias))
+    return refuse(media::kMciDuplicateAlias, "alias " + c.alias + " already in use");
   media::OpenResult r = media::OpenMediaSource(c.name);
-  if (!r.source) return r.code ? r.code : media::kMciInvalidFile;
+  if (!r.source)
+    return refuse(r.code ? r.code : media::kMciInvalidFile,
+                  c.name + ": " + (r.message.empty() ? "cannot open" : r.message));
   auto d = std::make_unique<Device>();
   d->path = c.name;
   d->source = std::move(r.source);
@@ -249,6 +259,11 @@ int32_t mciSendString(const char* command, char* reply, unsigned replySize) {
   auto it = g_devices.find(cmd->alias);
   if (it == g_devices.end()) return media::kMciInvalidDeviceName;
   return verb->run(*it->second, *cmd, out);
+}
+
+std::string mciLastError() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_lastError;
 }
 
 void mciCloseAll() {

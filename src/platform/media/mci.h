@@ -13,10 +13,15 @@
 // query leaves an empty reply. Commands return at once; sound plays in the
 // background.
 #include <cstdint>
+#include <string>
 
 namespace tg {
 
 int32_t mciSendString(const char* command, char* reply, unsigned replySize);
+
+// Why the latest open failed, in words (the file's fault as the decoder
+// saw it, or the command's); empty after an open that succeeded.
+std::string mciLastError();
 
 // Closes every open alias (used at exit).
 void mciCloseAll();
