@@ -1,6 +1,8 @@
 // MPEG audio through libmpg123, read through our own 64 KiB buffered reader.
-// The length is exact: the Xing/LAME tag when its byte and frame counts agree
-// with the file's size and bit rate, otherwise a scan of every frame header.
+// The length is exact: a Xing/Info tag with the encoder's delay and padding
+// when its byte and frame counts agree with the file's size and bit rate; a
+// Xing tag without them corrected by a count of the frames; otherwise a
+// scan of every frame header.
 #include <fcntl.h>
 #include <mpg123.h>
 #include <unistd.h>
@@ -199,21 +201,57 @@ bool FrameCountAgrees(const FrameHeader& h, bool constant, uint32_t tagFrames, i
   return std::fabs(frames - expected) <= 2 + expected / 100;
 }
 
-// True when the first frame carries a Xing/Info tag whose byte count agrees
-// with the size of the audio in the file, and whose frame count agrees with
-// that size and the bit rate. Otherwise every frame is counted instead.
-bool TagAgreesWithSize(int fd, int64_t fileSize, int64_t id3End, int64_t frameAt,
-                       const FrameHeader& h) {
-  if (h.layer != 3) return false;
+// The Xing/Info tag in the first frame, read where and as libmpg123 reads
+// it: after the side information, which must be zero, in a frame long
+// enough for the traditional 120 bytes. The encoder string and its delay
+// and padding follow when the first byte after the Xing fields is not zero
+// (LAME writes "LAME", other encoders their own name).
+struct XingTag {
+  bool found = false;
+  bool info = false;     // "Info": constant bit rate
+  bool lame = false;     // the encoder extension follows
+  uint32_t flags = 0;    // 1: frames, 2: bytes
+  uint32_t frames = 0;   // audio frames, without the tag's own one for LAME
+  uint32_t bytes = 0;
+};
+
+XingTag ReadXing(int fd, int64_t frameAt, const FrameHeader& h) {
+  XingTag x;
+  if (h.layer != 3) return x;
   const size_t side = h.version == 1 ? (h.channels == 1 ? 17 : 32) : (h.channels == 1 ? 9 : 17);
-  unsigned char t[16];
-  if (!ReadAt(fd, frameAt + 4 + int64_t(side), t, sizeof t)) return false;
-  const bool info = std::memcmp(t, "Info", 4) == 0;
-  if (std::memcmp(t, "Xing", 4) != 0 && !info) return false;
-  const uint32_t flags = Be32(t + 4);
-  if ((flags & 3) != 3) return false;  // needs both frame and byte counts
-  const uint32_t frames = Be32(t + 8);
-  const uint32_t bytes = Be32(t + 12);
+  if (h.length < 4 + side + 120) return x;
+  // The tag, and the 36 bytes of the encoder extension where they fit.
+  std::vector<unsigned char> f(std::min(h.length, 4 + side + 120 + 36));
+  if (!ReadAt(fd, frameAt, f.data(), f.size())) return x;
+  const unsigned char* body = f.data() + 4;
+  for (size_t i = 2; i < side; ++i)  // the first two may be a CRC
+    if (body[i] != 0) return x;
+  const unsigned char* t = body + side;
+  x.info = std::memcmp(t, "Info", 4) == 0;
+  if (std::memcmp(t, "Xing", 4) != 0 && !x.info) return x;
+  x.found = true;
+  x.flags = Be32(t + 4);
+  size_t at = 8;
+  if (x.flags & 1) {
+    x.frames = Be32(t + at);
+    at += 4;
+  }
+  if (x.flags & 2) {
+    x.bytes = Be32(t + at);
+    at += 4;
+  }
+  if (x.flags & 4) at += 100;  // seek table
+  if (x.flags & 8) at += 4;    // quality
+  x.lame = at < f.size() - 4 - side && t[at] != 0;
+  return x;
+}
+
+// True when a tag with frame and byte counts agrees with the size of the
+// audio in the file, and its frame count with that size and the bit rate.
+// Otherwise every frame is counted instead.
+bool TagAgreesWithSize(const XingTag& x, int fd, int64_t fileSize, int64_t id3End,
+                       int64_t frameAt, const FrameHeader& h) {
+  if (!x.found || (x.flags & 3) != 3) return false;
   int64_t audioEnd = fileSize;
   unsigned char tag[3];
   if (fileSize >= 128 && ReadAt(fd, fileSize - 128, tag, 3) && std::memcmp(tag, "TAG", 3) == 0)
@@ -221,10 +259,47 @@ bool TagAgreesWithSize(int fd, int64_t fileSize, int64_t id3End, int64_t frameAt
   const int64_t audio = audioEnd - frameAt;
   const int64_t slack = int64_t(h.length) * 2;
   // Some encoders count the ID3v2 tag in the byte count.
-  const bool sizeAgrees = std::llabs(int64_t(bytes) - audio) <= slack ||
-                          std::llabs(int64_t(bytes) - (audioEnd - id3End)) <= slack ||
-                          std::llabs(int64_t(bytes) - audioEnd) <= slack;
-  return sizeAgrees && FrameCountAgrees(h, info, frames, audio, h.kbps);
+  const bool sizeAgrees = std::llabs(int64_t(x.bytes) - audio) <= slack ||
+                          std::llabs(int64_t(x.bytes) - (audioEnd - id3End)) <= slack ||
+                          std::llabs(int64_t(x.bytes) - audioEnd) <= slack;
+  return sizeAgrees && FrameCountAgrees(h, x.info, x.frames, audio, h.kbps);
+}
+
+// A handle decoding through our reader: gapless, stereo float at any rate.
+mpg123_handle* NewHandle(Reader* reader) {
+  InitLibrary();
+  int err = MPG123_OK;
+  mpg123_handle* mh = mpg123_new(nullptr, &err);
+  if (!mh) return nullptr;
+  mpg123_param(mh, MPG123_FLAGS,
+               MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | MPG123_QUIET, 0);
+  mpg123_format_none(mh);
+  const long* rates;
+  size_t nRates;
+  mpg123_rates(&rates, &nRates);
+  for (size_t i = 0; i < nRates; ++i)
+    mpg123_format(mh, rates[i], MPG123_STEREO, MPG123_ENC_FLOAT_32);
+  if (mpg123_replace_reader_handle(mh, &Reader::Read, &Reader::Seek, &Reader::Cleanup) !=
+          MPG123_OK ||
+      mpg123_open_handle(mh, reader) != MPG123_OK) {
+    mpg123_delete(mh);
+    return nullptr;
+  }
+  return mh;
+}
+
+// The audio frames libmpg123 finds in the file (the tag frame not among
+// them), counted on a handle of their own; -1 when it cannot. Leaves fd at
+// offset 0.
+int64_t CountFrames(int fd) {
+  Reader reader;
+  reader.fd = fd;
+  int64_t frames = -1;
+  if (mpg123_handle* mh = NewHandle(&reader)) {
+    if (mpg123_scan(mh) == MPG123_OK) frames = mpg123_framelength(mh);
+    mpg123_delete(mh);
+  }
+  return ::lseek(fd, 0, SEEK_SET) == 0 ? frames : -1;
 }
 
 class Mp3Source final : public MediaSource {
@@ -273,6 +348,12 @@ class Mp3Source final : public MediaSource {
 
 }  // namespace
 
+bool StartsLikeMpeg(const unsigned char* head, size_t n) {
+  if (n >= 3 && std::memcmp(head, "ID3", 3) == 0) return true;
+  FrameHeader h;
+  return n >= 4 && ParseHeader(head, h);
+}
+
 OpenResult OpenMp3Source(int fd, int64_t fileSize) {
   OpenResult r;
   r.code = kMciInvalidFile;
@@ -285,43 +366,39 @@ OpenResult OpenMp3Source(int fd, int64_t fileSize) {
     r.message = "not MPEG audio";
     return r;
   }
-  InitLibrary();
-  int err = MPG123_OK;
-  mpg123_handle* mh = mpg123_new(nullptr, &err);
-  if (!mh) {
-    ::close(fd);
-    r.message = "mpg123 unavailable";
-    return r;
-  }
-  mpg123_param(mh, MPG123_FLAGS,
-               MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | MPG123_QUIET, 0);
-  mpg123_format_none(mh);
-  const long* rates;
-  size_t nRates;
-  mpg123_rates(&rates, &nRates);
-  for (size_t i = 0; i < nRates; ++i)
-    mpg123_format(mh, rates[i], MPG123_STEREO, MPG123_ENC_FLOAT_32);
+  const XingTag xing = ReadXing(fd, frameAt, first);
+  // A Xing tag without the encoder extension gives no encoder delay, and
+  // encoders differ on whether its frame count holds the tag's own frame;
+  // libmpg123 takes it as the audio frames but decodes the frames that are
+  // there. So the frames are counted, and the length libmpg123 derives from
+  // the tag corrected by the difference.
+  int64_t countedFrames = -1;
+  if (xing.found && !xing.lame && (xing.flags & 1)) countedFrames = CountFrames(fd);
+  const bool tagCountUsable =
+      countedFrames >= 0 && std::llabs(countedFrames - int64_t(xing.frames)) <= 1;
 
   auto reader = std::make_unique<Reader>();
   reader->fd = fd;
+  mpg123_handle* mh = NewHandle(reader.get());
   long rate = 0;
   int channels = 0, encoding = 0;
-  if (mpg123_replace_reader_handle(mh, &Reader::Read, &Reader::Seek, &Reader::Cleanup) !=
-          MPG123_OK ||
-      mpg123_open_handle(mh, reader.get()) != MPG123_OK ||
-      mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK || rate <= 0) {
-    mpg123_delete(mh);
+  if (!mh || mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK || rate <= 0) {
+    if (mh) mpg123_delete(mh);
     ::close(fd);
     r.message = "cannot decode MPEG audio";
     return r;
   }
-  if (!TagAgreesWithSize(fd, fileSize, id3End, frameAt, first) && mpg123_scan(mh) != MPG123_OK) {
+  const bool trustTag =
+      xing.lame ? TagAgreesWithSize(xing, fd, fileSize, id3End, frameAt, first) : tagCountUsable;
+  if (!trustTag && mpg123_scan(mh) != MPG123_OK) {
     mpg123_delete(mh);
     ::close(fd);
     r.message = "cannot scan MPEG audio";
     return r;
   }
-  const off_t length = mpg123_length(mh);
+  off_t length = mpg123_length(mh);
+  if (trustTag && !xing.lame)
+    length += off_t((countedFrames - int64_t(xing.frames)) * mpg123_spf(mh));
   if (length <= 0) {
     mpg123_delete(mh);
     ::close(fd);

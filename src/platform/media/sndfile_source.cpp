@@ -1,9 +1,14 @@
-// WAV through libsndfile: any PCM width, float, any channel count, rates from
-// 1 kHz to 384 kHz.
+// Everything libsndfile reads, recognised by content whatever the name: WAV
+// (RIFF and big-endian RIFX), AIFF/AIFC, W64, FLAC, Ogg and the rest. Any
+// sample width, float, any channel count, rates from 1 kHz to 384 kHz.
+// MPEG audio is left to the mpg123 reader, which knows the exact length.
+#include <fcntl.h>
 #include <sndfile.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/media/mci_errors.h"
@@ -20,10 +25,16 @@ namespace {
 constexpr int kMinRate = 1000;
 constexpr int kMaxRate = 384000;
 
-class WavSource final : public MediaSource {
+bool IsMpeg(int format) {
+  const int sub = format & SF_FORMAT_SUBMASK;
+  return (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG || sub == SF_FORMAT_MPEG_LAYER_I ||
+         sub == SF_FORMAT_MPEG_LAYER_II || sub == SF_FORMAT_MPEG_LAYER_III;
+}
+
+class SndfileSource final : public MediaSource {
  public:
-  WavSource(SNDFILE* file, const SF_INFO& info) : file_(file), info_(info) {}
-  ~WavSource() override { sf_close(file_); }
+  SndfileSource(SNDFILE* file, const SF_INFO& info) : file_(file), info_(info) {}
+  ~SndfileSource() override { sf_close(file_); }
 
   int sampleRate() const override { return info_.samplerate; }
   int64_t lengthFrames() const override { return info_.frames; }
@@ -62,28 +73,40 @@ class WavSource final : public MediaSource {
 
 }  // namespace
 
-OpenResult OpenWavSource(int fd) {
+OpenResult OpenSndfileSource(int fd) {
   OpenResult r;
+  // libsndfile gets a descriptor of its own: it closes the one it was given
+  // when it fails, even when asked not to, and fd must then stay open.
+  const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) {
+    r.code = kMciFileRead;
+    r.message = std::strerror(errno);
+    ::close(fd);
+    return r;
+  }
   SF_INFO info{};
-  SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
+  SNDFILE* file = sf_open_fd(own, SFM_READ, &info, SF_TRUE);
   if (!file) {
-    r.code = kMciInvalidFile;
     r.message = sf_strerror(nullptr);
+    return r;  // not a format libsndfile knows
+  }
+  if (IsMpeg(info.format)) {
+    sf_close(file);
+    r.message = "MPEG audio";
     return r;
   }
+  ::close(fd);
+  r.code = kMciInvalidFile;
   if (info.frames <= 0 || info.samplerate <= 0 || info.channels <= 0) {
-    sf_close(file);
-    r.code = kMciInvalidFile;
     r.message = "no audio data";
-    return r;
-  }
-  if (info.samplerate < kMinRate || info.samplerate > kMaxRate) {
-    sf_close(file);
-    r.code = kMciInvalidFile;
+  } else if (info.samplerate < kMinRate || info.samplerate > kMaxRate) {
     r.message = "sample rate out of range";
+  } else {
+    r.code = kMciOk;
+    r.source = std::make_unique<SndfileSource>(file, info);
     return r;
   }
-  r.source = std::make_unique<WavSource>(file, info);
+  sf_close(file);
   return r;
 }
 

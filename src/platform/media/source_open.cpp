@@ -1,9 +1,11 @@
 // Opening a file for the device: regular files only, the decoder chosen by
-// the first bytes.
+// the first bytes: MIDI, then MPEG audio, then whatever libsndfile reads,
+// and last the MPEG reader again for MPEG audio after junk.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/media/mci_errors.h"
@@ -89,8 +91,23 @@ OpenResult OpenMediaSource(const std::string& path) {
     if (riff) bytes = RmidData(bytes);
     return OpenMidiSource(std::move(bytes));
   }
-  if (riff && std::memcmp(head + 8, "WAVE", 4) == 0) return OpenWavSource(fd);
-  return OpenMp3Source(fd, size);
+  // libsndfile may read MPEG audio too, but without the exact length.
+  if (StartsLikeMpeg(reinterpret_cast<const unsigned char*>(head), size_t(got)))
+    return OpenMp3Source(fd, size);
+  r = OpenSndfileSource(fd);
+  if (r.source || r.code) return r;
+  std::string sndfileSays = r.message;
+  if (!sndfileSays.empty() && sndfileSays.back() == '.') sndfileSays.pop_back();
+  if (::lseek(fd, 0, SEEK_SET) != 0) {
+    ::close(fd);
+    r.code = kMciFileRead;
+    r.message = std::strerror(errno);
+    return r;
+  }
+  r = OpenMp3Source(fd, size);
+  if (!r.source && !sndfileSays.empty() && sndfileSays != "MPEG audio")
+    r.message = "unknown format (libsndfile: " + sndfileSays + "; " + r.message + ")";
+  return r;
 }
 
 }  // namespace tg::media
