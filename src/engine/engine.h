@@ -117,6 +117,9 @@ class Engine {
   // The application title: the current track's file name and the suffix.
   void ApplyApplicationTitle();
   void SetStatusText(const QString& text) { view.SetStatusText(text); }
+  // Shows the device's pending messages for the user on the status line,
+  // each in turn (the last one stays).
+  void ShowDeviceNotices();
   // TimeLabel := position "/" length, each as FormatMinSec.
   void ShowTime(int32_t positionMs, int32_t lengthMs);
   void ShowError(const std::string& text) { prompts_->ShowError(text); }

@@ -28,6 +28,11 @@ void Engine::ShowPlayingStatus() {
   SetStatusText(DisplayPath(place) + QStringLiteral("を再生中") + suffix);
 }
 
+void Engine::ShowDeviceNotices() {
+  std::string text;
+  while (port_.TakeNotice(text)) SetStatusText(DisplayText(text));
+}
+
 void Engine::ReadTrackTitle() {
   const std::string path = CurrentTrack();
   state.CurrentTitle = hooks.ReadTitle ? hooks.ReadTitle(path) : ExtractFileName(path);

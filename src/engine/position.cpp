@@ -22,6 +22,7 @@ bool ReportsStopped(const std::string& mode) {
 }  // namespace
 
 void Engine::Timer1Timer() {
+  ShowDeviceNotices();
   state.PositionMs += 1000;
   int32_t shown = state.PositionMs;
   const int32_t length = CurrentLength();

@@ -52,6 +52,7 @@ void Engine::PlayBtnClick() {
   view.UpdateControls(ShowPlayingControls);
   MoveSpaceKeyTo(SpaceKey::PauseMenu);
   ShowPlayingStatus();
+  ShowDeviceNotices();  // what the play met (a soundfont that failed, say)
 }
 
 void Engine::PauseBtnClick() {

@@ -15,6 +15,9 @@ class UserPrompts {
   virtual void ShowInformation(const std::string& text) = 0;
   // The build's quit question "確認": true for Yes.
   virtual bool ConfirmQuit() = 0;
+  // A question in the same "確認" box: true for Yes. Without a front end
+  // the answer is No.
+  virtual bool Confirm(const std::string& /*text*/) { return false; }
 };
 
 // Without a front end: every box is written to standard error and the

@@ -33,8 +33,8 @@ int32_t TakeNotice(char* text, unsigned size) {
   return int32_t(n);
 }
 
-constexpr TgMediaDevice kDevice{tg::kTgMediaDeviceAbi, &Send, &CloseAll, &UseSoundFont,
-                                &PreloadSoundFont, &TakeNotice};
+constexpr TgMediaDevice kDevice{tg::kTgMediaDeviceAbi, &Send,      &CloseAll, &UseSoundFont,
+                                &PreloadSoundFont,     &TakeNotice};
 
 }  // namespace
 

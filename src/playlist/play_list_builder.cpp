@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -109,6 +110,9 @@ void PlayListBuilder::LoadPlayList(const std::string& folder, const std::string&
     e.ShowError(kNoTracksError);
     return;
   }
+  // The soundfont loads while the lengths are found.
+  const auto& tracks = st.TrackList.Items();
+  if (std::any_of(tracks.begin(), tracks.end(), IsMidiFileName)) e.port().PreloadSoundFont();
 
   SetControlsEnabled(false);
   if (MeasureTracks(folder, options) != Measured::Done) return;

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "engine/mci_commands.h"
+#include "engine/sound_font_setting.h"
 #include "platform/file_system.h"
 #include "platform/ini_store.h"
 #include "platform/path_words.h"
@@ -135,6 +136,12 @@ TForm1::TForm1(tg::MediaPort& port, tg::UserPrompts* prompts, QWidget* parent)
   openSources_ = std::make_unique<tg::OpenSources>(
       this, state(),
       [this](const std::string& folder, const std::string& name) { LoadPlayList(folder, name); });
+  openSources_->OfferSoundFont = [this](const std::string& path) {
+    engine().RunCommand([&] {
+      if (engine().prompts().Confirm(tg::SoundFontQuestion(path)))
+        tg::StoreSoundFontSetting(engine().port(), state().AppDir, path);
+    });
+  };
   connect(Folder1, &QAction::triggered, this, [this] { openSources_->Folder1Click(); });
   connect(FolderBtn, &QToolButton::clicked, this, [this] { openSources_->Folder1Click(); });
   connect(Open1, &QAction::triggered, this, [this] { openSources_->Open1Click(); });

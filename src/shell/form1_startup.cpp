@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QToolButton>
 
+#include "engine/sound_font_setting.h"
 #include "platform/ini_store.h"
 #include "settings/startup_settings.h"
 #include "shell/form1.h"
@@ -35,6 +36,7 @@ void TForm1::ApplyStartupSettings() {
   // The client height stays as it is when the status bar is hidden.
   if (s.statusBarOnOff == 0) StatusBar1->hide();
   SetButtonsFlat(state().ButtonStyle);
+  tg::ApplySoundFontSetting(engine().port(), state().AppDir);
 
   if (!s.error.empty()) engine().ShowError(s.error);
 }

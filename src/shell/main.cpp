@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/media_port.h"
+#include "engine/sound_font_setting.h"
+#include "platform/file_system.h"
 #include "shell/app_font.h"
 #include "shell/font_config_preload.h"
 #include "shell/form1.h"
@@ -29,6 +32,16 @@ int main(int argc, char** argv) {
   // The font configuration is read while the window system is connected
   // (after the last change to the environment: the helper reads it).
   tg::FontConfigPreload fonts;
+  // Every parameter, joined with single blanks, names one folder or file.
+  std::string named;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) named += ' ';
+    named += argv[i];
+  }
+  // Music first: a MIDI file to play starts the sound device and its
+  // soundfont loading now, alongside the window's start-up.
+  if (tg::IsMidiFileName(named))
+    tg::PreloadSoundFontFor(tg::RealMediaPort(), tg::ApplicationFolder());
   // Qt sees only the program's name: every parameter is a path to play,
   // even one named like a Qt option ("-style"). Qt's own settings stay
   // available through its environment variables.
@@ -67,14 +80,8 @@ int main(int argc, char** argv) {
     // built, before the message loop runs: the exit waits for the loop.
     if (form.close()) QTimer::singleShot(0, &form, [] { QCoreApplication::exit(0); });
   });
-  // Every parameter, joined with single blanks, names one folder or file.
-  std::string named;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) named += ' ';
-    named += argv[i];
-  }
   form.show();
-  // The sound libraries load at the first media command.
+  // Otherwise the sound libraries load at the first media command.
   tg::ReleaseStartupMemoryWhenShown(form);
   tg::MprisService mpris(form);  // on the session bus once the message loop runs
   if (!named.empty()) {

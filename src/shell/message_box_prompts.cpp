@@ -41,9 +41,14 @@ void MessageBoxPrompts::ShowInformation(const std::string& text) {
 }
 
 bool MessageBoxPrompts::ConfirmQuit() {
+  return Confirm(std::string(kQuitQuestion));
+}
+
+bool MessageBoxPrompts::Confirm(const std::string& text) {
   QMessageBox box(QMessageBox::Question, QStringLiteral("確認"),
-                  QString::fromUtf8(kQuitQuestion).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                  DisplayText(text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
                   QMessageBox::NoButton, window_);
+  box.setTextFormat(Qt::PlainText);
   QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
   box.setDefaultButton(yes);

@@ -15,6 +15,7 @@ class MessageBoxPrompts : public UserPrompts {
   void ShowInformation(const std::string& text) override;
   // "確認": はい(&Y) / いいえ(&N); Yes is the default, Esc answers No.
   bool ConfirmQuit() override;
+  bool Confirm(const std::string& text) override;
 
  private:
   QWidget* window_;

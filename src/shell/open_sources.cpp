@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "engine/player_state.h"
+#include "engine/sound_font_setting.h"
 #include "platform/file_system.h"
 #include "platform/file_url.h"
 #include "platform/path_words.h"
@@ -76,6 +77,10 @@ bool OpenSources::WMDropFiles(const std::vector<std::string>& paths) {
   if (paths.empty() || paths.front().empty()) return false;
   const std::string& path = paths.front();
   if (BringMainToFront) BringMainToFront();
+  if (IsSoundFontFileName(path) && !DirectoryExists(path)) {
+    if (OfferSoundFont) OfferSoundFont(path);
+    return false;
+  }
   if (DirectoryExists(path)) {
     load_(IncludeTrailingPathDelimiter(path), "");
   } else {

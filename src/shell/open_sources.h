@@ -26,8 +26,9 @@ class OpenSources : public QObject {
 
   void Folder1Click();
   void Open1Click();
-  // The dropped paths, first one used; ignored while a list is built.
-  // True when a list was opened.
+  // The dropped paths, first one used; ignored while a list is built. A
+  // soundfont (.sf2, .sf3) is offered for MIDI (OfferSoundFont) instead of
+  // being opened. True when a list was opened.
   bool WMDropFiles(const std::vector<std::string>& paths);
 
   std::string InitDir;        // plBrowseFolder1's folder, for the run only
@@ -38,6 +39,8 @@ class OpenSources : public QObject {
   std::function<std::string(const std::string& initDir)> BrowseFile;
   // Brings the main window to the front before a dropped item is opened.
   std::function<void()> BringMainToFront;
+  // A dropped soundfont: asks whether to use it for MIDI. Default: nothing.
+  std::function<void(const std::string& path)> OfferSoundFont;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

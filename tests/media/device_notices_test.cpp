@@ -13,7 +13,8 @@ using media::TakeDeviceNotice;
 
 TEST(DeviceNotices, TakenInOrderAndAPendingTextOnlyOnce) {
   std::string text = "unchanged";
-  while (TakeDeviceNotice(text)) {}  // what other tests left
+  while (TakeDeviceNotice(text)) {
+  }  // what other tests left
   text = "unchanged";
   EXPECT_FALSE(TakeDeviceNotice(text));
   EXPECT_EQ(text, "unchanged");

@@ -53,7 +53,8 @@ class SoundFontSearch : public ::testing::Test {
          "/usr/share/sounds/sf2/FluidR3_GM.sf2", kTim},
         "/usr/share/sounds");
     std::string text;
-    while (media::TakeDeviceNotice(text)) {}
+    while (media::TakeDeviceNotice(text)) {
+    }
   }
   // A file that starts as a soundfont does.
   std::string Font(const std::string& name) {
@@ -83,16 +84,30 @@ TEST_F(SoundFontSearch, TheOrderOfTheCandidates) {
   const Case cases[] = {
       {"$ONDREL_SOUNDFONT first", {"e.sf2", "u.sf2"}, "e.sf2", "u.sf2", "e.sf2"},
       {"then the setting", {"u.sf2", homeFonts + "default.sf2"}, "", "u.sf2", "u.sf2"},
-      {"a missing one is passed over", {homeFonts + "default.sf2"}, "none.sf2", "none.sf2",
+      {"a missing one is passed over",
+       {homeFonts + "default.sf2"},
+       "none.sf2",
+       "none.sf2",
        homeFonts + "default.sf2"},
-      {"a folder's default.sf3", {homeFonts + "a.sf2", homeFonts + "default.sf3"}, "", "",
+      {"a folder's default.sf3",
+       {homeFonts + "a.sf2", homeFonts + "default.sf3"},
+       "",
+       "",
        homeFonts + "default.sf3"},
-      {"a folder's only soundfont", {localFonts + "Only.SF2", localFonts + "notes.txt"}, "", "",
+      {"a folder's only soundfont",
+       {localFonts + "Only.SF2", localFonts + "notes.txt"},
+       "",
+       "",
        localFonts + "Only.SF2"},
       {"a folder of several without default is passed over",
-       {localFonts + "a.sf2", localFonts + "b.sf3", usrFonts + "c.sf2"}, "", "", usrFonts + "c.sf2"},
+       {localFonts + "a.sf2", localFonts + "b.sf3", usrFonts + "c.sf2"},
+       "",
+       "",
+       usrFonts + "c.sf2"},
       {"the user's data folder before the system's",
-       {"xdg/soundfonts/default.sf2", usrFonts + "default.sf2"}, "", "",
+       {"xdg/soundfonts/default.sf2", usrFonts + "default.sf2"},
+       "",
+       "",
        "xdg/soundfonts/default.sf2"},
       {"a file that is no soundfont is passed over", {"not.sf2"}, "", "not.sf2", fixedName},
       {"then the fixed files", {}, "", "", fixedName},

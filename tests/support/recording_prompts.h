@@ -17,10 +17,17 @@ class RecordingPrompts : public UserPrompts {
     return quitAnswer;
   }
 
+  bool Confirm(const std::string& text) override {
+    questions.push_back(text);
+    return confirmAnswer;
+  }
+
   std::vector<std::string> errors;
   std::vector<std::string> information;
   int quitQuestions = 0;
   bool quitAnswer = false;  // the answer to the quit question: Yes when true
+  std::vector<std::string> questions;  // asked with Confirm, in order
+  bool confirmAnswer = false;          // their answer: Yes when true
 };
 
 }  // namespace tg::test
