@@ -30,7 +30,7 @@ std::string GsDataSet(int device, int a, int b, int c, int value) {
   return Bytes({0x41, device, 0x42, 0x12, a, b, c, value, checksum});
 }
 std::string GsReset(int device = 0x10) { return GsDataSet(device, 0x40, 0x00, 0x7F, 0x00); }
-std::string GsRhythmPart(int device, int part, int map) {
+std::string GsUseForRhythm(int device, int part, int map) {
   return GsDataSet(device, 0x40, 0x10 | part, 0x15, map);
 }
 std::string GsMasterVolume(int value) { return GsDataSet(0x10, 0x40, 0x00, 0x04, value); }
@@ -145,11 +145,11 @@ TEST_F(MidiModes, SoundsAsTheModuleWould) {
   // Setup before a seek to 640 ms (a whole number of the synthesizer's
   // 64-frame blocks, so that its notes start on the same block boundaries): an XG song turned GS, a
   // program, a rhythm part and master volume, each at its own time.
-  const std::string chased =
-      File({SysEx(0, kXgOn) + Ev(10, {0xB0 | kCh11, 0, 127}) + Ev(0, {0xC0 | kCh11, 0}) +
-                SysEx(230, GsReset()) + Ev(60, {0xC0, 19}) + SysEx(60, GsRhythmPart(0x10, 0xA, 1)) +
-                SysEx(60, GsMasterVolume(0x40)) + EndOfTrack(),
-            Pattern(kCh11), HeldNote()});
+  const std::string chased = File(
+      {SysEx(0, kXgOn) + Ev(10, {0xB0 | kCh11, 0, 127}) + Ev(0, {0xC0 | kCh11, 0}) +
+           SysEx(230, GsReset()) + Ev(60, {0xC0, 19}) + SysEx(60, GsUseForRhythm(0x10, 0xA, 1)) +
+           SysEx(60, GsMasterVolume(0x40)) + EndOfTrack(),
+       Pattern(kCh11), HeldNote()});
   struct Case {
     const char* name;
     std::vector<std::string> songs;  // the last is compared; those before play first
@@ -159,12 +159,12 @@ TEST_F(MidiModes, SoundsAsTheModuleWould) {
   };
   const Case cases[] = {
       {"GS rhythm part after GS Reset",
-       {Song(SysEx(0, GsReset()) + SysEx(0, GsRhythmPart(0x10, 0xA, 1)), Pattern(kCh11))},
+       {Song(SysEx(0, GsReset()) + SysEx(0, GsUseForRhythm(0x10, 0xA, 1)), Pattern(kCh11))},
        -1,
        drums,
        1.0},
       {"GS rhythm part (MAP2, device 7F) before any reset",
-       {Song(SysEx(0, GsRhythmPart(0x7F, 0xA, 2)), Pattern(kCh11))},
+       {Song(SysEx(0, GsUseForRhythm(0x7F, 0xA, 2)), Pattern(kCh11))},
        -1,
        drums,
        1.0},
@@ -188,7 +188,7 @@ TEST_F(MidiModes, SoundsAsTheModuleWould) {
        melody,
        1.0},
       {"GM System On after a GS rhythm part",
-       {Song(SysEx(0, GsReset()) + SysEx(0, GsRhythmPart(0x10, 0xA, 1)) + SysEx(480, kGmOn),
+       {Song(SysEx(0, GsReset()) + SysEx(0, GsUseForRhythm(0x10, 0xA, 1)) + SysEx(480, kGmOn),
              Pattern(kCh11))},
        -1,
        melody,
@@ -205,7 +205,7 @@ TEST_F(MidiModes, SoundsAsTheModuleWould) {
        64.0 / 127},
       {"seek past the setup", {chased}, 640, chased, 1.0},
       {"a song after one that set everything",
-       {Song(SysEx(0, GsReset()) + SysEx(0, GsRhythmPart(0x10, 0xA, 1)) +
+       {Song(SysEx(0, GsReset()) + SysEx(0, GsUseForRhythm(0x10, 0xA, 1)) +
                  SysEx(0, GsMasterVolume(0x40)) + Ev(0, {0xB0 | kCh11, 7, 20}) +
                  Ev(0, {0xE0 | kCh11, 0x7F, 0x7F}) + Ev(0, {0xC0 | kCh11, 19}),
              EndOfTrack(240)),

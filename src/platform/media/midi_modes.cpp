@@ -9,9 +9,9 @@ namespace {
 constexpr int kDrumBank = 128;  // where soundfonts keep drum kits
 constexpr int kDrumChannel = 9;
 
-// The Roland part numbers of the rhythm part message: part 0 is channel 10,
-// parts 1-9 channels 1-9, parts A-F channels 11-16.
-int ChannelOfGsPart(int part) { return part == 0 ? kDrumChannel : part < 10 ? part - 1 : part; }
+// The channel of a part's address block 40 1x: block 0 is channel 10,
+// blocks 1-9 channels 1-9, blocks A-F channels 11-16.
+int ChannelOfGsBlock(int x) { return x == 0 ? kDrumChannel : x < 10 ? x - 1 : x; }
 
 // GS addresses are three 7-bit bytes.
 constexpr uint32_t GsAddress(int a, int b, int c) { return uint32_t(a << 14 | b << 7 | c); }
@@ -102,13 +102,13 @@ void MidiModes::gsParameter(uint32_t address, uint8_t value) {
     setLevel(double(value & 0x7F) / 0x7F);
   } else if ((address & ~GsAddress(0, 0x0F, 0)) == GsAddress(0x40, 0x10, 0x15)) {
     if (mode_ == Mode::kGs && value <= 2)
-      setRhythmPart(ChannelOfGsPart(int(address >> 7) & 0x0F), value);
+      setRhythmUse(ChannelOfGsBlock(int(address >> 7) & 0x0F), value);
   }
 }
 
 void MidiModes::setLevel(double level) { fluid_synth_set_gain(synth_, float(fullGain_ * level)); }
 
-void MidiModes::setRhythmPart(int ch, int map) {
+void MidiModes::setRhythmUse(int ch, int map) {
   Channel& c = channels_[ch];
   c.drum = map != 0;
   if (c.drum)

@@ -6,15 +6,20 @@
 // on unchanged.
 //
 // Modes, each entered by its reset message (which also resets every channel):
-// - GS-style before any reset (FluidSynth's own default) and after GS Reset:
-//   CC0 is the bank, a missing variation falls back to bank 0's tone of the
-//   same program; channel 10 and the GS rhythm parts play drum kits, chosen
-//   by program change.
-// - GM after GM System On: bank select is ignored.
-// - XG after XG System On: CC0 127 is a drum kit, 126 an SFX kit, 64 an SFX
-//   voice (where the soundfont has them), CC32 the variation. The bank takes
-//   effect at the next program change, which also makes the channel a drum
-//   or a melody part.
+// - GS-style before any reset (FluidSynth's own default) and after GS Reset
+//   (any value at 40 00 7F, or at 00 00 7F, the mode set of two-part
+//   modules): CC0 is the bank, a missing variation falls back to bank 0's
+//   tone of the same program; channel 10 and the rhythm parts (set by "use
+//   for rhythm part", taken in this mode only) play drum kits, chosen by
+//   program change.
+// - GM after GM (or GM2) System On: bank select is ignored.
+// - XG after XG System On (or XG All Parameter Reset): CC0 127 is a drum
+//   kit, 126 an SFX kit, 64 an SFX voice (where the soundfont has them),
+//   CC32 the variation. The bank takes effect at the next program change,
+//   which also makes the channel a drum or a melody part.
+// GS messages count for device ids 10-1F and 7F, with a correct checksum;
+// GS and XG messages and GM System On/Off never reach the synthesizer, whose
+// own handling of a few of them would act a second time.
 // A drum kit the soundfont lacks is the standard kit (bank 128 program 0).
 //
 // Master volume (GM, GS and XG forms) scales the synthesizer's configured
@@ -56,7 +61,7 @@ class MidiModes {
 
   void reset(Mode mode);
   void programChange(int ch, int program);
-  void setRhythmPart(int ch, int map);
+  void setRhythmUse(int ch, int map);
   void gsParameter(uint32_t address, uint8_t value);
   void setLevel(double level);  // 0..1 of the configured gain
   void selectKit(int ch, int program);
