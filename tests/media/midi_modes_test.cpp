@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -97,6 +98,7 @@ Likeness Compare(const Samples& a, const Samples& b) {
   Likeness best;
   for (ptrdiff_t lag = -kSlack; lag <= kSlack; lag += 2) {
     const size_t from = size_t(ptrdiff_t(fa) + lag);
+    if (from >= a.size()) break;
     const size_t n = std::min(a.size() - from, b.size() - fb);
     double ab = 0, aa = 0, bb = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -171,6 +173,11 @@ TEST_F(MidiModes, SoundsAsTheModuleWould) {
       {"XG drum bank",
        {Song(SysEx(0, kXgOn) + Ev(0, {0xB0 | kCh11, 0, 127}) + Ev(0, {0xC0 | kCh11, 0}),
              Pattern(kCh11))},
+       -1,
+       drums,
+       1.0},
+      {"XG drum bank on channel 10 before any reset",
+       {Song(Ev(0, {0xB0 | kCh10, 0, 127}) + Ev(0, {0xC0 | kCh10, 0}), Pattern(kCh10))},
        -1,
        drums,
        1.0},
