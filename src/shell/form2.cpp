@@ -26,7 +26,8 @@ QPushButton* AddButton(QWidget* form, const char* name, const char* caption, int
   auto* button = new QPushButton(QString::fromUtf8(caption), form);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(left, top, width, height);
-  button->setAutoDefault(false);
+  // Enter presses the button that has the focus; OK when none has it.
+  button->setAutoDefault(true);
   return button;
 }
 

@@ -19,9 +19,9 @@ QPushButton* AddButton(QWidget* form, const char* name, const char* caption, int
   auto* button = new QPushButton(QString::fromUtf8(caption), form);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(left, 144, 89, 25);
-  // No default button: Enter in the list deletes a line.
-  button->setAutoDefault(false);
-  button->setDefault(false);
+  // Enter presses the button that has the focus (in the list it deletes a
+  // line, see eventFilter).
+  button->setAutoDefault(true);
   return button;
 }
 
@@ -53,6 +53,7 @@ TForm3::TForm3(tg::Player& player, QWidget* parent)
   setTabOrder(ListBox1, BitBtn1);
   setTabOrder(BitBtn1, BitBtn2);
   setTabOrder(BitBtn2, BitBtn3);
+  BitBtn2->setDefault(true);
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -61,6 +62,9 @@ TForm3::TForm3(tg::Player& player, QWidget* parent)
   StatusBar1->showMessage(QString::fromUtf8(tg::kEditorHint));
 
   tg::CentreOnScreen(this);
+  // The first line is chosen from the start, so that Enter, Space and 削除
+  // act on it at once.
+  if (ListBox1->count() > 0) ListBox1->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
   ListBox1->setFocus();
 }
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -164,6 +165,54 @@ TEST_F(DialogTest, SettingsDialogEscapeWritesNothing) {
   EXPECT_EQ(app.read("Ondrel.ini"), before);
 }
 
+TEST_F(DialogTest, SettingsDialogEnterPressesTheFocusedButton) {
+  app.setting("HistoryMax", 40);
+  app.write("Cache/TGHistory.dat", "/m/a/a.mid\r\n");
+  form.history().LoadHistory();
+  struct Case {
+    const char* button;
+    bool closes;
+    std::vector<std::string> said;  // the information boxes
+  };
+  const Case cases[] = {
+      {"BitBtn2", true, {}},  // キャンセル
+      {"Button1", false, {"キャッシュを消去しました。"}},
+      {"Button3", false, {}},  // 編集: the editor, closed by Esc
+      {"Button2", false, {"ヒストリーを消去しました。"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    const std::string before = app.read("Ondrel.ini");
+    prompts.information.clear();
+    TForm2* dialog = OpenSettings();
+    QPointer<TForm2> alive(dialog);
+    dialog->CheckBox9->setChecked(true);  // what OK would write
+    auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(c.button));
+    ASSERT_NE(button, nullptr);
+    button->setFocus();
+    bool editorOpened = false;
+    if (std::string(c.button) == "Button3") {
+      WhenModal([&editorOpened](QWidget* modal) {
+        editorOpened = dynamic_cast<TForm3*>(modal) != nullptr;
+        QTest::keyClick(modal, Qt::Key_Escape);
+      });
+    }
+    QTest::keyClick(button, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.read("Ondrel.ini"), before);
+    EXPECT_EQ(prompts.information, c.said);
+    EXPECT_EQ(editorOpened, std::string(c.button) == "Button3");
+    ASSERT_EQ(alive.isNull() || !dialog->isVisible(), c.closes);
+    if (!c.closes) {
+      // With the focus off the buttons, Enter is OK again.
+      dialog->CheckBox5->setFocus();
+      QTest::keyClick(dialog->CheckBox5, Qt::Key_Enter);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(Setting("ButtonStyle"), "1");
+    }
+  }
+}
+
 TEST_F(DialogTest, TypingALetterEmptiesTheCountAndOkSetsTwenty) {
   TForm2* dialog = OpenSettings();
   dialog->ComboBox1->setFocus();
@@ -243,27 +292,23 @@ TEST_F(DialogTest, HistoryEditorByKeyboard) {
   EXPECT_EQ(editor.StatusBar1->currentMessage(), "不要なヒストリーを削除する事が出来ます。");
   EXPECT_EQ(editor.BitBtn1->text(), "削除");
   EXPECT_EQ(editor.BitBtn3->text(), "キャンセル");
-  for (QPushButton* b : {editor.BitBtn1, editor.BitBtn2, editor.BitBtn3}) {
-    EXPECT_FALSE(b->isDefault());
-    EXPECT_FALSE(b->autoDefault());
-  }
+  // Enter presses the focused button; OK when the focus is on none.
+  EXPECT_TRUE(editor.BitBtn2->isDefault());
+  for (QPushButton* b : {editor.BitBtn1, editor.BitBtn2, editor.BitBtn3})
+    EXPECT_TRUE(b->autoDefault());
   ASSERT_EQ(editor.ListBox1->count(), 3);
   EXPECT_EQ(editor.ListBox1->item(1)->text(), QString::fromUtf8("/m/曲/b.mid"));
 
   editor.show();
   QApplication::setActiveWindow(&editor);
   EXPECT_TRUE(editor.ListBox1->hasFocus());
-  // Nothing selected: Enter and Space delete nothing.
-  QTest::keyClick(editor.ListBox1, Qt::Key_Return);
-  QTest::keyClick(editor.ListBox1, Qt::Key_Space);
-  EXPECT_EQ(editor.ListBox1->count(), 3);
-  // The first arrow key selects the line with the focus frame: the first,
-  // which is the folder playing.
-  QTest::keyClick(editor.ListBox1, Qt::Key_Down);
+  // The first line is chosen from the start: it is the folder playing.
+  EXPECT_EQ(editor.ListBox1->currentRow(), 0);
   ASSERT_EQ(editor.ListBox1->selectedItems().size(), 1);
   EXPECT_EQ(editor.ListBox1->row(editor.ListBox1->selectedItems()[0]), 0);
+  QTest::keyClick(editor.ListBox1, Qt::Key_Return);
   QTest::keyClick(editor.ListBox1, Qt::Key_Space);
-  EXPECT_EQ(prompts.errors, std::vector<std::string>{"現在演奏中のフォルダは消せません。"});
+  EXPECT_EQ(prompts.errors, std::vector<std::string>(2, "現在演奏中のフォルダは消せません。"));
   EXPECT_EQ(editor.ListBox1->count(), 3);
   // Down selects the Shift-JIS line, Space deletes it (not only moves).
   QTest::keyClick(editor.ListBox1, Qt::Key_Down);
@@ -278,7 +323,10 @@ TEST_F(DialogTest, HistoryEditorByKeyboard) {
   EXPECT_EQ(editor.ListBox1->count(), 1);
   // Enter does not close the editor.
   EXPECT_TRUE(editor.isVisible());
-  editor.BitBtn2->click();
+  // Enter on OK does.
+  editor.BitBtn2->setFocus();
+  QTest::keyClick(editor.BitBtn2, Qt::Key_Return);
+  EXPECT_FALSE(editor.isVisible());
   EXPECT_EQ(editor.result(), QDialog::Accepted);
   EXPECT_EQ(app.read("Cache/TGHistory.dat"), "/m/a/a.mid\r\n");
   ASSERT_EQ(form.History1->actions().size(), 1);
@@ -289,14 +337,17 @@ TEST_F(DialogTest, HistoryEditorCancelAndTheSettingsButton) {
   form.history().LoadHistory();
   form.history().RebuildHistoryMenu();
   TForm2* dialog = OpenSettings();
-  // Button3 opens the editor over the dialog; a deletion, then Esc.
+  // Button3 opens the editor over the dialog; a deletion, then Enter on
+  // キャンセル.
   WhenModal([](QWidget* modal) {
     auto* editor = dynamic_cast<TForm3*>(modal);
     ASSERT_NE(editor, nullptr);
-    editor->ListBox1->setCurrentRow(0);
     QTest::keyClick(editor->ListBox1, Qt::Key_Return);
     EXPECT_EQ(editor->ListBox1->count(), 1);
-    QTest::keyClick(editor->ListBox1, Qt::Key_Escape);
+    editor->BitBtn3->setFocus();
+    QTest::keyClick(editor->BitBtn3, Qt::Key_Return);
+    EXPECT_FALSE(editor->isVisible());
+    if (editor->isVisible()) editor->reject();  // the test goes on either way
   });
   dialog->Button3->click();
   EXPECT_EQ(app.read("Cache/TGHistory.dat"), "/m/a/a.mid\r\n/m/b/b.mid\r\n");
