@@ -65,6 +65,11 @@ QMenu* AddSubmenu(QMenuBar* bar, const char* name, const QString& caption) {
   QMenu* menu = bar->addMenu(caption);
   menu->setObjectName(QString::fromLatin1(name));
   menu->menuAction()->setObjectName(QString::fromLatin1(name) + "Item");
+  // An empty menu asks for no room at all, and a popup once given an empty
+  // size is marked as lying outside the screen; Qt keeps that mark when the
+  // popup later grows while hidden, and never shows the window again. At
+  // least one pixel keeps every later opening visible.
+  menu->setMinimumSize(1, 1);
   return menu;
 }
 
@@ -372,7 +377,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (key == Qt::Key_F1 && !static_cast<QKeyEvent*>(event)->isAutoRepeat() &&
         watched == (first ? first : this))
       QTimer::singleShot(0, this, &TForm1::H1Click);
-    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+    // Inside a menu the arrows are the menu's: an open popup, or the menu
+    // bar that a menu hands its Left and Right to (or that Alt made the
+    // keyboard's).
+    const bool inMenu = QApplication::activePopupWidget() || qobject_cast<QMenuBar*>(watched) ||
+                        qobject_cast<QMenu*>(watched);
+    if ((key == Qt::Key_Left || key == Qt::Key_Right) && !inMenu) {
       bool consumed = false;
       engine().RunCommand([&] { consumed = engine().ArrowKeySeek(key); });
       if (consumed) return true;
