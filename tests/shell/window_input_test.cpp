@@ -1,12 +1,15 @@
 // The window's own input: the position bar's releases and focus, the arrow
-// keys on any control, the menu shortcuts, List1's menu items across lists,
-// and what closing the window stops.
+// keys on any control (and left to the menus while one is open), the menu
+// shortcuts, List1's menu items across lists, and what closing the window
+// stops.
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
@@ -136,6 +139,61 @@ TEST_F(WindowInputTest, UpDownAndSpaceAreMenuShortcuts) {
   EXPECT_EQ(st().PlayState, tg::Paused);
   QTest::keyClick(form.get(), Qt::Key_Space);
   EXPECT_EQ(st().PlayState, tg::Playing);
+}
+
+TEST_F(WindowInputTest, ArrowKeysInsideMenusAreTheMenus) {
+  LoadTracks(3, "60000");
+  ShowActive();
+  StartTrack(1);
+  form->TrackBar1->setValue(4000);
+  auto seeks = [this] {
+    int n = 0;
+    for (const std::string& c : device.Log()) n += c.find(" from ") != std::string::npos;
+    return n;
+  };
+  auto popup = [] { return QApplication::activePopupWidget(); };
+
+  // ファイル open: Right and Left go from menu to menu.
+  QTest::keyClick(form.get(), Qt::Key_F, Qt::AltModifier);
+  ASSERT_EQ(popup(), form->File1);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(popup(), Qt::Key_Right);
+  EXPECT_EQ(popup(), form->History1);
+  QTest::keyClick(popup(), Qt::Key_Left);
+  EXPECT_EQ(popup(), form->P1);
+  QTest::keyClick(popup(), Qt::Key_Down);
+  QTest::keyClick(popup(), Qt::Key_Up);
+  while (popup()) QTest::keyClick(popup(), Qt::Key_Escape);
+  if (form->MainMenu1->hasFocus()) QTest::keyClick(form->MainMenu1, Qt::Key_Escape);
+  ASSERT_EQ(seeks(), 0);
+
+  // Alt alone puts the bar under the keyboard: its arrows move between its
+  // titles.
+  QTest::keyClick(form->PlayBtn, Qt::Key_Alt);
+  EXPECT_TRUE(form->MainMenu1->hasFocus());
+  if (form->MainMenu1->hasFocus()) {
+    QTest::keyClick(form->MainMenu1, Qt::Key_Right);
+    QTest::keyClick(form->MainMenu1, Qt::Key_Left);
+    QTest::keyClick(form->MainMenu1, Qt::Key_Escape);
+  }
+
+  // The track menu: its arrows move in the list.
+  QTest::keyClick(form.get(), Qt::Key_L, Qt::AltModifier);
+  ASSERT_EQ(popup(), form->List1);
+  QCoreApplication::processEvents();
+  for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Up, Qt::Key_Left})
+    if (popup()) QTest::keyClick(QApplication::focusWidget(), key);
+  while (popup()) QTest::keyClick(popup(), Qt::Key_Escape);
+
+  EXPECT_EQ(seeks(), 0) << testing::PrintToString(device.Log());
+  EXPECT_EQ(st().CurrentIndex, 1);
+  EXPECT_EQ(form->TrackBar1->Position(), 4000);
+
+  // With every menu closed the keys are the player's again.
+  if (form->MainMenu1->hasFocus()) QTest::keyClick(form->MainMenu1, Qt::Key_Escape);
+  QTest::keyClick(form->PlayBtn, Qt::Key_Right);
+  EXPECT_EQ(seeks(), 1);
+  QTest::keyClick(form->PlayBtn, Qt::Key_Down);
+  EXPECT_EQ(st().CurrentIndex, 2);
 }
 
 TEST_F(WindowInputTest, TheBarGivesTheFocusBack) {
