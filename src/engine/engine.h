@@ -58,12 +58,12 @@ class Engine {
   MediaPort& port() { return port_; }
 
   // The error box and the questions; StandardErrorPrompts() until a front
-  // end sets its own.
-  void SetPrompts(UserPrompts& prompts) { prompts_ = &prompts; }
-  UserPrompts& prompts() const { return *prompts_; }
+  // end sets its own. Those open are counted in state.BoxesOpen.
+  void SetPrompts(UserPrompts& prompts) { prompts_.SetInner(prompts); }
+  UserPrompts& prompts() { return prompts_; }
 
   // Runs one user command; a failed settings or history write ends it with
-  // the error box.
+  // the error box. state.CommandDepth counts it while it runs.
   void RunCommand(const std::function<void()>& command);
 
   // --- track_control.cpp
@@ -122,7 +122,7 @@ class Engine {
   void ShowDeviceNotices();
   // TimeLabel := position "/" length, each as FormatMinSec.
   void ShowTime(int32_t positionMs, int32_t lengthMs);
-  void ShowError(const std::string& text) { prompts_->ShowError(text); }
+  void ShowError(const std::string& text) { prompts_.ShowError(text); }
 
   // --- helpers
   // Full path of the track at CurrentIndex ("" when there is none).
@@ -136,11 +136,14 @@ class Engine {
   // The stop command's controls, also used when a started file turned out
   // missing after the old track was closed.
   void ShowStoppedControls();
+  // The current track is missing: says so and closes the list, unless
+  // another list came while the box was open.
+  void MissingTrackClosesList();
   // Gives the Space key to PlayMenu or PauseMenu.
   void MoveSpaceKeyTo(SpaceKey holder);
 
   MediaPort& port_;
-  UserPrompts* prompts_;
+  CountedPrompts prompts_;
   std::mt19937 random_;
 };
 

@@ -57,6 +57,11 @@ struct PlayerState {
   int32_t NextBusy = 0;
   int32_t PrevBusy = 0;
   bool AutoStarting = false;  // StartCurrentTrack is running the play command
+  int32_t CommandDepth = 0;   // commands running now (RunCommand), nested ones too
+  int32_t BoxesOpen = 0;      // the player's message boxes and questions open now
+  // Counts every close of the list (each new list begins with one): a step
+  // that let messages run compares it to know whether its list is still there.
+  int32_t ListGeneration = 0;
 };
 
 }  // namespace tg

@@ -34,7 +34,11 @@ void Engine::Timer1Timer() {
   }
   if (ReportsStopped(QueryMode(port_))) ended = true;
 
-  if (!ended) {
+  // A box open now belongs to a step still under way (a track start, a next
+  // step): the track ends at the first tick after it has closed, so no step
+  // runs inside another and no box stacks on another.
+  const bool mustWait = state.BoxesOpen > 0 || state.NextBusy == 1 || state.PrevBusy == 1;
+  if (!ended || mustWait) {
     ShowTime(shown, length);
     view.SetTrackBarPosition(shown);
     return;

@@ -22,9 +22,14 @@ bool ParseLength(const std::string& text, int32_t& value) {
   return true;
 }
 
-Engine::Engine(MediaPort& port) : port_(port), prompts_(&StandardErrorPrompts()) {}
+Engine::Engine(MediaPort& port) : port_(port), prompts_(StandardErrorPrompts(), state.BoxesOpen) {}
 
 void Engine::RunCommand(const std::function<void()>& command) {
+  ++state.CommandDepth;
+  struct Leave {
+    int32_t& depth;
+    ~Leave() { --depth; }
+  } leave{state.CommandDepth};
   try {
     command();
   } catch (const WriteError& e) {
@@ -118,6 +123,7 @@ bool Engine::CloseTrack() {
 }
 
 void Engine::Close1Click() {
+  ++state.ListGeneration;
   if (!CloseTrack()) return;
   state.PlayState = Fresh;
   view.UpdateControls([](ControlState& c) {

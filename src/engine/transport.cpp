@@ -89,7 +89,16 @@ void Engine::NextBtnClick() {
   if (state.NextBusy == 1) return;
   FlagScope busy(state.NextBusy);
 
-  const int32_t last = state.TrackList.Count() - 1;
+  const int32_t count = state.TrackList.Count();
+  if (count == 0) return;
+  const int32_t last = count - 1;
+  // An index from before the list changed starts over from the first.
+  if (state.CurrentIndex < -1 || state.CurrentIndex > last) state.CurrentIndex = -1;
+  if (state.RandomMode == 1 && static_cast<int32_t>(state.ShuffleOrder.size()) != count) {
+    MakeShuffleOrder();
+    state.ShufflePos = -1;
+  }
+  if (state.ShufflePos < -1) state.ShufflePos = -1;
   bool atEnd = false;
   for (;;) {
     if (state.RandomMode == 0) {
@@ -121,34 +130,46 @@ void Engine::NextBtnClick() {
   if (FileExists(CurrentTrack())) {
     StartCurrentTrack();
   } else {
-    ShowError(PathForText(CurrentTrack()) + "が見つかりません。");
-    Close1Click();
+    MissingTrackClosesList();
   }
+}
+
+void Engine::MissingTrackClosesList() {
+  const int32_t list = state.ListGeneration;
+  ShowError(PathForText(CurrentTrack()) + "が見つかりません。");
+  // While the box was open another list may have come: it stays.
+  if (state.ListGeneration == list) Close1Click();
 }
 
 void Engine::BeforeBtnClick() {
   if (state.PrevBusy == 1) return;
   FlagScope busy(state.PrevBusy);
 
-  const int32_t last = state.TrackList.Count() - 1;
-  for (;;) {
+  const int32_t list = state.ListGeneration;
+  const int32_t count = state.TrackList.Count();
+  if (count == 0) return;
+  const int32_t last = count - 1;
+  if (state.CurrentIndex < 0 || state.CurrentIndex > last) state.CurrentIndex = count;
+  if (state.RandomMode == 1 && static_cast<int32_t>(state.ShuffleOrder.size()) != count)
+    MakeShuffleOrder();
+  // Each track is looked at once at most, whatever the order holds.
+  for (int32_t looked = 0;; ++looked) {
     if (state.RandomMode == 0) {
       state.CurrentIndex -= 1;
       if (state.CurrentIndex < 0) state.CurrentIndex = last;
     } else {
       state.ShufflePos -= 1;
-      if (state.ShufflePos < 0) state.ShufflePos = last;
-      if (state.ShufflePos >= 0 &&
-          state.ShufflePos < static_cast<int32_t>(state.ShuffleOrder.size()))
-        state.CurrentIndex = state.ShuffleOrder[state.ShufflePos];
+      if (state.ShufflePos < 0 || state.ShufflePos > last) state.ShufflePos = last;
+      state.CurrentIndex = state.ShuffleOrder[state.ShufflePos];
     }
     const bool exists = FileExists(CurrentTrack());
-    if (state.CurrentIndex == last && !exists) {
-      ShowError(PathForText(CurrentTrack()) + "が見つかりません。");
-      Close1Click();
+    if ((state.CurrentIndex == last || looked >= last) && !exists) {
+      MissingTrackClosesList();
       return;
     }
     ProcessMessages();
+    // The list was closed or replaced meanwhile: there is nothing to go back in.
+    if (state.ListGeneration != list || state.TrackList.Count() != count) return;
     if (exists) break;
   }
   StartCurrentTrack();

@@ -17,11 +17,43 @@ class StandardError : public UserPrompts {
   bool ConfirmQuit() override { return false; }
 };
 
+// Counts a box for as long as it is open.
+class OpenBox {
+ public:
+  explicit OpenBox(int32_t& open) : open_(open) { ++open_; }
+  ~OpenBox() { --open_; }
+  OpenBox(const OpenBox&) = delete;
+  OpenBox& operator=(const OpenBox&) = delete;
+
+ private:
+  int32_t& open_;
+};
+
 }  // namespace
 
 UserPrompts& StandardErrorPrompts() {
   static StandardError prompts;
   return prompts;
+}
+
+void CountedPrompts::ShowError(const std::string& text) {
+  OpenBox box(open_);
+  inner_->ShowError(text);
+}
+
+void CountedPrompts::ShowInformation(const std::string& text) {
+  OpenBox box(open_);
+  inner_->ShowInformation(text);
+}
+
+bool CountedPrompts::ConfirmQuit() {
+  OpenBox box(open_);
+  return inner_->ConfirmQuit();
+}
+
+bool CountedPrompts::Confirm(const std::string& text) {
+  OpenBox box(open_);
+  return inner_->Confirm(text);
 }
 
 }  // namespace tg

@@ -1,6 +1,7 @@
 #pragma once
 // The boxes the player shows and the questions it asks. The window answers
 // them with message boxes; tests answer them with a recorder.
+#include <cstdint>
 #include <string>
 
 namespace tg {
@@ -23,5 +24,21 @@ class UserPrompts {
 // Without a front end: every box is written to standard error and the
 // question is answered No.
 UserPrompts& StandardErrorPrompts();
+
+// Passes every box on to other prompts and counts those open at the moment
+// in `open`.
+class CountedPrompts : public UserPrompts {
+ public:
+  CountedPrompts(UserPrompts& inner, int32_t& open) : inner_(&inner), open_(open) {}
+  void SetInner(UserPrompts& inner) { inner_ = &inner; }
+  void ShowError(const std::string& text) override;
+  void ShowInformation(const std::string& text) override;
+  bool ConfirmQuit() override;
+  bool Confirm(const std::string& text) override;
+
+ private:
+  UserPrompts* inner_;
+  int32_t& open_;
+};
 
 }  // namespace tg
