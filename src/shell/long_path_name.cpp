@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -36,11 +36,37 @@ std::string FindFirstName(const std::string& path) {
 }
 
 std::string LongFolderPath(const std::string& path) {
-  // Each step goes to a strictly shorter parent, so the recursion ends at
-  // the root or at a text without any "/".
-  if (path == "/" || path.find('/') == std::string::npos) return path;
-  const std::string name = FindFirstName(path);
-  return IncludeTrailingPathDelimiter(LongFolderPath(ParentFolder(path))) + name;
+  // The chain of parents, each a prefix of path, ends at the root or at a
+  // text without any "/", which stays as it is. The walk goes back up it,
+  // adding each component's stored name. A missing entry has nothing below
+  // it, so after the first one no more look-ups are made: time and memory
+  // stay in proportion to the path, however many components it has.
+  std::vector<size_t> ends;  // prefix lengths, longest first
+  size_t length = path.size();
+  for (;;) {
+    const std::string_view prefix(path.data(), length);
+    if (prefix == "/" || prefix.find('/') == std::string_view::npos) break;
+    ends.push_back(length);
+    const size_t slash = prefix.rfind('/');
+    length = slash == 0 ? 1 : slash;  // ParentFolder: the root keeps its "/"
+  }
+  std::string out = path.substr(0, length);
+  std::string probe = path;  // cut at each prefix in turn for the look-up
+  bool found = true;
+  for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
+    const size_t end = *it;
+    const size_t slash = std::string_view(path.data(), end).rfind('/');
+    const std::string_view name(path.data() + slash + 1, end - slash - 1);
+    if (found && !name.empty()) {
+      const char kept = probe[end];
+      probe[end] = '\0';
+      found = PathExists(probe.c_str());
+      probe[end] = kept;
+    }
+    if (out.empty() || out.back() != '/') out += '/';
+    if (found) out += name;
+  }
+  return out;
 }
 
 std::string LongPathName(const std::string& text) {

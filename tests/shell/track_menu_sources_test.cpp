@@ -1,6 +1,8 @@
 // The track menu in columns, the ESC key watcher, the long-name expansion
 // of the command line, and the ways of naming what to play.
 #include <gtest/gtest.h>
+
+#include <climits>
 #include <unistd.h>
 #include <QAction>
 #include <QDropEvent>
@@ -11,6 +13,7 @@
 #include <QTest>
 #include <QUrl>
 #include <QWidgetAction>
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -200,6 +203,20 @@ TEST_F(LongPathNameTest, RelativePathsAreTakenFromTheCurrentFolder) {
   ASSERT_EQ(chdir(old), 0);
   EXPECT_EQ(got, std::string(here) + "/My Music/Song File.mid");
   EXPECT_EQ(bare, std::string(here) + "/");
+}
+
+// Paths of tens of thousands of components end, without a look-up or a
+// copy per component beyond the first missing entry.
+TEST_F(LongPathNameTest, VeryLongPathsEnd) {
+  std::string many;
+  for (int i = 0; i < 65000; ++i) many += "x/";
+  EXPECT_EQ(LongPathName(root + many), root);
+  std::string up = "/";
+  for (int i = 0; i < 20000; ++i) up += "../";
+  const std::string got = LongPathName(up + "tmp");
+  // Every "/.." exists until the text passes the system's path limit.
+  EXPECT_EQ(got.rfind("/../", 0), 0u);
+  EXPECT_LE(got.size(), size_t(PATH_MAX) + 8);
 }
 
 TEST_F(WindowBuildTest, CommandLineOpensAFolderAFileOrTheFolderOfAMissingFile) {
