@@ -176,6 +176,21 @@ def text_seeds():
     }
 
 
+def parse_seeds():
+    return {
+        "url.bin": b"\x00file:///music/a%20b/%82%A0.mid",
+        "host.bin": b"\x00file://localhost/tmp/x.wav",
+        "list.bin": b"\x01# dropped\r\nfile:///a/b.mid\r\nhttp://x/y\nfile:///c%2Fd\n",
+        "open.bin": b"\x02open \"/music/My Song.mid\" type MPEGVideo alias midifile",
+        "open_blank.bin": b"\x02open /music/My Song.mid type MPEGVideo alias midifile",
+        "play.bin": b"\x02play midifile from 1234",
+        "status.bin": b"\x02status midifile time format",
+        "long.bin": b"\x03/tmp/../tmp/./x//y/../../z.mid",
+        "relative.bin": b"\x03" + b"x/" * 200,
+        "up.bin": b"\x03/" + b"../" * 300 + b"tmp",
+    }
+
+
 def title_seeds(midi, mp3):
     seeds = {}
     for i, (name, data) in enumerate(sorted(midi.items())):
@@ -207,6 +222,7 @@ def main():
         "title_fuzz": title_seeds(midi, mp3),
         "ini_fuzz": ini_seeds(),
         "text_fuzz": text_seeds(),
+        "parse_fuzz": parse_seeds(),
     }
     for target, files in targets.items():
         folder = os.path.join(out, target)

@@ -9,7 +9,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TG_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
-all=(text_fuzz ini_fuzz title_fuzz midi_fuzz media_fuzz)
+all=(text_fuzz ini_fuzz title_fuzz midi_fuzz media_fuzz parse_fuzz)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
