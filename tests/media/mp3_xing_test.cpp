@@ -94,5 +94,29 @@ TEST(Mp3Xing, WithoutEncoderExtensionLengthIsTheDecodedOne) {
   }
 }
 
+// A frame count that MPEG would allow but that this file's frames do not
+// bear out (a 256 kbit/s file whose tag says six times as many frames, about
+// 43 kbit/s) is not believed: the frames are counted.
+TEST(Mp3Xing, ACountTheFramesDoNotBearOutIsNotBelieved) {
+  if (!HaveLame()) GTEST_SKIP() << "lame missing";
+  TempAppDir dir;
+  ASSERT_TRUE(MakeMp3(dir.file("src.mp3"), 3000, {"-V", "0", "-b", "256"}));
+  std::string mp3 = dir.read("src.mp3");
+  const size_t at = mp3.find("Xing");
+  ASSERT_NE(at, std::string::npos);
+  const uint32_t frames = Be32At(mp3, at + 8) * 6;
+  for (int i = 0; i < 4; ++i) mp3[at + 8 + size_t(i)] = char(frames >> (24 - 8 * i));
+  ASSERT_TRUE(WriteBytes(dir.file("x.mp3"), mp3));
+  const int64_t decoded = DecodedMs(dir.file("x.mp3"));
+  ASSERT_GT(decoded, 0);
+  ASSERT_EQ(Mci("open \"" + dir.file("x.mp3") + "\" alias x"), 0) << mciLastError();
+  const int64_t length = std::stoll(MciQuery("status x length"));
+  EXPECT_NEAR(double(length), double(decoded), 40);  // not 18 s
+  ASSERT_EQ(Mci("play x from " + std::to_string(length - 100)), 0);
+  EXPECT_GE(WaitForMode("x", "stopped", 3000), 0);
+  EXPECT_EQ(MciQuery("status x position"), std::to_string(length));
+  Mci("close x");
+}
+
 }  // namespace
 }  // namespace tg::test

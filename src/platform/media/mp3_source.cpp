@@ -246,9 +246,31 @@ XingTag ReadXing(int fd, int64_t frameAt, const FrameHeader& h) {
   return x;
 }
 
+// True when the average bit rate that a frame count gives lies within the
+// bit rates of frames sampled across the audio: a count that MPEG would
+// allow but that does not fit this file is not believed.
+bool SampledRatesAgree(int fd, int64_t audioStart, int64_t audioEnd, const FrameHeader& h,
+                       uint32_t tagFrames) {
+  constexpr int kSamples = 16;
+  const double seconds =
+      (double(tagFrames) + 1) * (h.version == 1 ? 1152 : 576) / double(h.sampleRate);
+  if (seconds <= 0 || audioEnd <= audioStart) return false;
+  const double average = double(audioEnd - audioStart) * 8 / seconds / 1000;  // kbit/s
+  int least = 0, most = 0;
+  for (int i = 0; i < kSamples; ++i) {
+    int64_t at = 0;
+    FrameHeader f;
+    const int64_t from = audioStart + (audioEnd - audioStart) * i / kSamples;
+    if (!FindFirstFrame(fd, audioEnd, from, at, f) || f.kbps <= 0) continue;
+    least = least == 0 ? f.kbps : std::min(least, f.kbps);
+    most = std::max(most, f.kbps);
+  }
+  return most > 0 && average >= least * 0.9 - 1 && average <= most * 1.1 + 1;
+}
+
 // True when a tag with frame and byte counts agrees with the size of the
-// audio in the file, and its frame count with that size and the bit rate.
-// Otherwise every frame is counted instead.
+// audio in the file, and its frame count with that size and the bit rates
+// found in it. Otherwise every frame is counted instead.
 bool TagAgreesWithSize(const XingTag& x, int fd, int64_t fileSize, int64_t id3End,
                        int64_t frameAt, const FrameHeader& h) {
   if (!x.found || (x.flags & 3) != 3) return false;
@@ -262,7 +284,8 @@ bool TagAgreesWithSize(const XingTag& x, int fd, int64_t fileSize, int64_t id3En
   const bool sizeAgrees = std::llabs(int64_t(x.bytes) - audio) <= slack ||
                           std::llabs(int64_t(x.bytes) - (audioEnd - id3End)) <= slack ||
                           std::llabs(int64_t(x.bytes) - audioEnd) <= slack;
-  return sizeAgrees && FrameCountAgrees(h, x.info, x.frames, audio, h.kbps);
+  return sizeAgrees && FrameCountAgrees(h, x.info, x.frames, audio, h.kbps) &&
+         SampledRatesAgree(fd, frameAt, audioEnd, h, x.frames);
 }
 
 // A handle decoding through our reader: gapless, stereo float at any rate.
