@@ -251,10 +251,11 @@ std::string ApplicationFolder() {
                            std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
-std::string HelpFolder(const std::string& appDir) {
-  const std::string exeFolder = ExecutableFolder();
+std::string HelpFolder(const std::string& exeFolder) {
   if (IsInstalledProgram(exeFolder)) return InstalledDataFolder(exeFolder) + "HelpTG/";
-  return appDir + "HelpTG/";
+  return exeFolder + "HelpTG/";
 }
+
+std::string HelpFolder() { return HelpFolder(ExecutableFolder()); }
 
 }  // namespace tg

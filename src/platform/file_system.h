@@ -93,8 +93,12 @@ std::string UserConfigFolder(const char* xdgConfigHome, std::string home);
 // afterwards.
 bool CreatePrivateFolders(const std::string& folder);
 
-// The folder of the help page "index.html": the installed data folder's
-// "HelpTG/" for an installed program, else appDir + "HelpTG/".
-std::string HelpFolder(const std::string& appDir);
+// The folder of the help page "index.html", program data found from the
+// executable whatever ONDREL_APPDIR says: the installed data folder's
+// "HelpTG/" for an installed program, else exeFolder + "HelpTG/" (the build
+// tree, a portable folder).
+std::string HelpFolder(const std::string& exeFolder);
+// HelpFolder(ExecutableFolder())
+std::string HelpFolder();
 
 }  // namespace tg

@@ -11,7 +11,7 @@
 #include "shell/form1.h"
 
 void TForm1::H1Click() {
-  const std::string path = tg::HelpFolder(engine().state.AppDir) + "index.html";
+  const std::string path = tg::HelpFolder() + "index.html";
   if (!tg::FileExists(path)) {
     engine().ShowError("ヘルプファイルが存在しません。");
     return;

@@ -77,7 +77,8 @@ TEST_F(LayoutTest, InstalledOnlyWithTheDataFolderAndNoHelpBesideTheExecutable) {
     const std::string appDir = ApplicationFolder(bin, nullptr, nullptr, home.c_str());
     EXPECT_EQ(appDir, c.installed ? home + ".config/OndrelTG/" : bin);
     EXPECT_EQ(fs::exists(home + ".config"), c.installed);
-    EXPECT_EQ(HelpFolder(appDir), appDir + "HelpTG/") << "the test binary is not installed";
+    EXPECT_EQ(HelpFolder(bin),
+              c.installed ? root.file("usr/share/OndrelTG/HelpTG/") : bin + "HelpTG/");
   }
   EXPECT_EQ(InstalledDataFolder(root.file("usr/bin/")), root.file("usr/share/OndrelTG/"));
 }
