@@ -18,12 +18,16 @@ namespace tg {
 
 namespace {
 
-// The strip with its enabled half's black in symbolColour (when given) and
-// its background transparent.
-QImage Recoloured(const QImage& loaded, const QColor* symbolColour) {
+// The strip with its enabled half's black in symbolColour (when given), its
+// disabled half's grey and white in the disabled colours and its background
+// transparent.
+QImage Recoloured(const QImage& loaded, const QColor* symbolColour,
+                  const DisabledColours& disabled) {
   QImage strip = loaded.convertToFormat(QImage::Format_ARGB32);
   const int h = strip.height();
   const QRgb black = qRgb(0, 0, 0);
+  const QRgb grey = qRgb(127, 127, 127);
+  const QRgb white = qRgb(255, 255, 255);
   const QRgb symbol = symbolColour ? symbolColour->rgb() : black;
   const QRgb transparent = strip.pixel(0, h - 1);
   for (int y = 0; y < h; ++y) {
@@ -33,6 +37,10 @@ QImage Recoloured(const QImage& loaded, const QColor* symbolColour) {
         row[x] = qRgba(0, 0, 0, 0);
       else if (x < h && row[x] == black)
         row[x] = symbol;
+      else if (x >= h && row[x] == grey)
+        row[x] = disabled.symbol.rgb();
+      else if (x >= h && row[x] == white)
+        row[x] = disabled.edge.rgb();
     }
   }
   return strip;
@@ -52,7 +60,8 @@ int Distance(const QColor& a, const QColor& b) {
 
 // The icon of a strip, with the black of its enabled half drawn in
 // symbolColour when one is given.
-QIcon StripIcon(const QString& name, const QColor* symbolColour) {
+QIcon StripIcon(const QString& name, const QColor* symbolColour, const QPalette& palette) {
+  const DisabledColours disabled = DisabledColoursFor(palette);
   InitGlyphResources();
   QIcon icon;
   for (int scale : {1, 2}) {
@@ -64,7 +73,7 @@ QIcon StripIcon(const QString& name, const QColor* symbolColour) {
       if (scale == 1) return {};
       continue;
     }
-    const QImage strip = Recoloured(loaded, symbolColour);
+    const QImage strip = Recoloured(loaded, symbolColour, disabled);
     icon.addPixmap(Half(strip, 0, scale), QIcon::Normal);
     icon.addPixmap(Half(strip, 1, scale), QIcon::Disabled);
   }
@@ -73,11 +82,23 @@ QIcon StripIcon(const QString& name, const QColor* symbolColour) {
 
 }  // namespace
 
-QIcon GlyphIcon(const QString& name, const QColor& symbolColour) {
-  return StripIcon(name, &symbolColour);
+QIcon GlyphIcon(const QString& name, const QColor& symbolColour, const QPalette& palette) {
+  return StripIcon(name, &symbolColour, palette);
 }
 
-QIcon PictureIcon(const QString& name) { return StripIcon(name, nullptr); }
+QIcon PictureIcon(const QString& name, const QPalette& palette) {
+  return StripIcon(name, nullptr, palette);
+}
+
+DisabledColours DisabledColoursFor(const QPalette& palette) {
+  const QColor window = palette.color(QPalette::Active, QPalette::Window);
+  const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
+  auto blend = [&](int w, int t) { return w + qRound((t - w) * kDisabledContrast); };
+  const QColor symbol(blend(window.red(), text.red()), blend(window.green(), text.green()),
+                      blend(window.blue(), text.blue()));
+  const QColor edge = qGray(window.rgb()) >= 128 ? QColor(Qt::white) : QColor(Qt::black);
+  return {symbol, edge};
+}
 
 QColor ModeSymbolColour(const QPalette& palette, bool on) {
   const QColor text = palette.color(QPalette::Active, QPalette::WindowText);

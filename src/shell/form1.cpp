@@ -293,21 +293,21 @@ void TForm1::BuildToolBar() {
 }
 
 void TForm1::LoadButtonGlyphs() {
-  FolderBtn->setIcon(tg::PictureIcon(QStringLiteral("FOLDER")));
-  FileBtn->setIcon(tg::PictureIcon(QStringLiteral("DOCUMENT")));
   const QPalette& pal = QApplication::palette();
+  FolderBtn->setIcon(tg::PictureIcon(QStringLiteral("FOLDER"), pal));
+  FileBtn->setIcon(tg::PictureIcon(QStringLiteral("DOCUMENT"), pal));
   const QColor text = pal.color(QPalette::WindowText);
   const QColor active = tg::ModeSymbolColour(pal, true);
   const QColor inactive = tg::ModeSymbolColour(pal, false);
-  PlayBtn->setIcon(tg::GlyphIcon(QStringLiteral("PLAYBTN"), text));
-  PauseBtn->setIcon(tg::GlyphIcon(QStringLiteral("PAUSEBTN"), text));
-  StopBtn->setIcon(tg::GlyphIcon(QStringLiteral("STOPBTN"), text));
-  BeforeBtn->setIcon(tg::GlyphIcon(QStringLiteral("BEFOREBTN"), text));
-  NextBtn->setIcon(tg::GlyphIcon(QStringLiteral("NEXTBTN"), text));
-  binder_->SetModeGlyphs(tg::GlyphIcon(QStringLiteral("REPEAT"), inactive),
-                         tg::GlyphIcon(QStringLiteral("REPEAT"), active),
-                         tg::GlyphIcon(QStringLiteral("RANDOM"), inactive),
-                         tg::GlyphIcon(QStringLiteral("RANDOM"), active));
+  PlayBtn->setIcon(tg::GlyphIcon(QStringLiteral("PLAYBTN"), text, pal));
+  PauseBtn->setIcon(tg::GlyphIcon(QStringLiteral("PAUSEBTN"), text, pal));
+  StopBtn->setIcon(tg::GlyphIcon(QStringLiteral("STOPBTN"), text, pal));
+  BeforeBtn->setIcon(tg::GlyphIcon(QStringLiteral("BEFOREBTN"), text, pal));
+  NextBtn->setIcon(tg::GlyphIcon(QStringLiteral("NEXTBTN"), text, pal));
+  binder_->SetModeGlyphs(tg::GlyphIcon(QStringLiteral("REPEAT"), inactive, pal),
+                         tg::GlyphIcon(QStringLiteral("REPEAT"), active, pal),
+                         tg::GlyphIcon(QStringLiteral("RANDOM"), inactive, pal),
+                         tg::GlyphIcon(QStringLiteral("RANDOM"), active, pal));
 }
 
 void TForm1::FormCreate() {

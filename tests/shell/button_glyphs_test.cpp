@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
+#include <QStyle>
 
 #include "shell/button_glyphs.h"
 
@@ -27,8 +28,8 @@ TEST(ButtonGlyphs, ModeButtonsOffAndOnLookEnabledAndDistinct) {
   const QColor background = palette.color(QPalette::Button);
   for (const char* name : {"REPEAT", "RANDOM"}) {
     SCOPED_TRACE(name);
-    const QIcon off = GlyphIcon(QString::fromLatin1(name), ModeSymbolColour(palette, false));
-    const QIcon on = GlyphIcon(QString::fromLatin1(name), ModeSymbolColour(palette, true));
+    const QIcon off = GlyphIcon(QString::fromLatin1(name), ModeSymbolColour(palette, false), palette);
+    const QIcon on = GlyphIcon(QString::fromLatin1(name), ModeSymbolColour(palette, true), palette);
     ASSERT_FALSE(off.isNull());
     const QImage offImage = off.pixmap(16, QIcon::Normal).toImage();
     const QImage onImage = on.pixmap(16, QIcon::Normal).toImage();
@@ -77,11 +78,72 @@ TEST(ButtonGlyphs, ModeColoursStayApartWhateverThePalette) {
   }
 }
 
+// The mean distance of the opaque pixels from the window colour.
+double MeanContrast(const QImage& image, const QColor& window) {
+  double sum = 0;
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      if (qAlpha(c) == 0) continue;
+      sum += std::abs(qRed(c) - window.red()) + std::abs(qGreen(c) - window.green()) +
+             std::abs(qBlue(c) - window.blue());
+      ++count;
+    }
+  return count ? sum / count : 0;
+}
+
+// A disabled symbol stands out from the window clearly less than an enabled
+// one, on a light window and on a dark one (Fusion, as dark desktops use).
+TEST(ButtonGlyphs, DisabledGlyphsFadeTowardTheWindowInLightAndDarkPalettes) {
+  const QString oldStyle = QApplication::style()->name();
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  const struct {
+    const char* name;
+    QColor window, text;
+  } palettes[] = {
+      {"light", QColor(239, 239, 239), Qt::black},
+      {"dark", QColor(53, 53, 53), Qt::white},
+      {"dark blue", QColor(30, 34, 48), QColor(220, 220, 210)},
+  };
+  for (const auto& p : palettes) {
+    QPalette palette;
+    palette.setColor(QPalette::Window, p.window);
+    palette.setColor(QPalette::Button, p.window);
+    palette.setColor(QPalette::WindowText, p.text);
+    palette.setColor(QPalette::ButtonText, p.text);
+    for (const char* name :
+         {"PLAYBTN", "PAUSEBTN", "STOPBTN", "BEFOREBTN", "NEXTBTN", "REPEAT", "RANDOM"}) {
+      SCOPED_TRACE(testing::Message() << p.name << " " << name);
+      const QIcon icon = GlyphIcon(QString::fromLatin1(name), p.text, palette);
+      for (qreal dpr : {1.0, 2.0}) {
+        const QImage normal = icon.pixmap(QSize(16, 16), dpr, QIcon::Normal).toImage();
+        const QImage disabled = icon.pixmap(QSize(16, 16), dpr, QIcon::Disabled).toImage();
+        const double on = MeanContrast(normal, p.window);
+        const double off = MeanContrast(disabled, p.window);
+        EXPECT_GT(on, 0);
+        EXPECT_LT(off, 0.6 * on) << on << " " << off;
+      }
+    }
+    // The pictures' disabled look follows the same palette.
+    for (const char* name : {"FOLDER", "DOCUMENT"}) {
+      const QImage disabled = PictureIcon(QString::fromLatin1(name), palette)
+                                  .pixmap(16, QIcon::Disabled)
+                                  .toImage();
+      const QImage black = GlyphIcon(QStringLiteral("PLAYBTN"), p.text, palette)
+                               .pixmap(16, QIcon::Normal)
+                               .toImage();
+      EXPECT_LT(MeanContrast(disabled, p.window), 0.6 * MeanContrast(black, p.window)) << name;
+    }
+  }
+  QApplication::setStyle(oldStyle);
+}
+
 TEST(ButtonGlyphs, EveryGlyphHasArtworkForDoubleDensityScreens) {
   for (const char* name :
        {"PLAYBTN", "PAUSEBTN", "STOPBTN", "BEFOREBTN", "NEXTBTN", "REPEAT", "RANDOM"}) {
     SCOPED_TRACE(name);
-    const QIcon icon = GlyphIcon(QString::fromLatin1(name), Qt::black);
+    const QIcon icon = GlyphIcon(QString::fromLatin1(name), Qt::black, QPalette());
     for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
       const QPixmap sharp = icon.pixmap(QSize(16, 16), 2.0, mode);
       EXPECT_EQ(sharp.size(), QSize(32, 32));
@@ -115,7 +177,7 @@ TEST(ButtonGlyphs, FolderAndDocumentPicturesKeepTheirSixteenColours) {
   } pictures[] = {{"FOLDER", 0xffff00}, {"DOCUMENT", 0xffffff}};
   for (const auto& p : pictures) {
     SCOPED_TRACE(p.name);
-    const QIcon icon = PictureIcon(QString::fromLatin1(p.name));
+    const QIcon icon = PictureIcon(QString::fromLatin1(p.name), QPalette());
     for (qreal dpr : {1.0, 2.0}) {
       const QImage normal = icon.pixmap(QSize(16, 16), dpr, QIcon::Normal).toImage();
       const QImage disabled = icon.pixmap(QSize(16, 16), dpr, QIcon::Disabled).toImage();

@@ -230,7 +230,9 @@ TEST_F(Form1Test, GlyphStripsAreDesignedBitmaps) {
   for (const char* name :
        {"PLAYBTN", "PAUSEBTN", "STOPBTN", "BEFOREBTN", "NEXTBTN", "REPEAT", "RANDOM"}) {
     SCOPED_TRACE(name);
-    const QIcon icon = GlyphIcon(QString::fromLatin1(name), QColor(255, 0, 0));
+    const QPalette palette;
+    const QIcon icon = GlyphIcon(QString::fromLatin1(name), QColor(255, 0, 0), palette);
+    const DisabledColours disabled = DisabledColoursFor(palette);
     ASSERT_FALSE(icon.isNull());
     QFile file(QStringLiteral(":/glyphs/%1.bmp").arg(QLatin1String(name)));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -249,8 +251,8 @@ TEST_F(Form1Test, GlyphStripsAreDesignedBitmaps) {
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x) {
         red += on.pixel(x, y) == qRgb(255, 0, 0);
-        grey += off.pixel(x, y) == qRgb(127, 127, 127);
-        white += off.pixel(x, y) == qRgb(255, 255, 255);
+        grey += off.pixel(x, y) == disabled.symbol.rgb();  // the designed grey
+        white += off.pixel(x, y) == disabled.edge.rgb();   // the designed white edge
         EXPECT_NE(off.pixel(x, y), qRgb(255, 0, 0));
       }
     EXPECT_GT(red, 10);
