@@ -12,17 +12,26 @@
 #include "shell/form1.h"
 #include "shell/mpris/mpris_service.h"
 #include "shell/no_bus_launch.h"
+#include "shell/open_sources.h"
 #include "shell/single_instance.h"
 #include "shell/startup_memory.h"
 #include "shell/termination_signals.h"
 #include "shell/translations.h"
 
 int main(int argc, char** argv) {
-  // One instance per user: a later start brings the running window to the
-  // front and ends without opening anything, before any window system work.
+  // Every parameter, joined with single blanks, names one folder or file.
+  std::string named;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) named += ' ';
+    named += argv[i];
+  }
+  // One instance per user: a later start hands what it names to the
+  // running one (or only brings its window to the front) and ends, before
+  // any window system work.
   tg::SingleInstance instance;
   if (!instance.TryBecomeFirst()) {
-    instance.ActivateFirst();
+    // A path that cannot be handed over still brings the window up.
+    if (!instance.ActivateFirst(tg::AbsoluteFrom(named))) instance.ActivateFirst();
     return 0;
   }
 
@@ -32,12 +41,6 @@ int main(int argc, char** argv) {
   // The font configuration is read while the window system is connected
   // (after the last change to the environment: the helper reads it).
   tg::FontConfigPreload fonts;
-  // Every parameter, joined with single blanks, names one folder or file.
-  std::string named;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) named += ' ';
-    named += argv[i];
-  }
   // Music first: a MIDI file to play starts the sound device and its
   // soundfont loading now, alongside the window's start-up.
   if (tg::IsMidiFileName(named))
@@ -64,22 +67,25 @@ int main(int argc, char** argv) {
     form.raise();
     form.activateWindow();
   });
-  // The session ending closes the window as its close box does. While a
-  // list is built the window refuses and the build asks whether to quit; a
-  // second signal then ends the program at once.
+  // Opened as a drop is, when no command runs; the window comes to the front.
+  QObject::connect(&instance, &tg::SingleInstance::openRequested, &form,
+                   [&form](const QByteArray& path) {
+                     form.openSources().Requests().Post(
+                         [&form, p = path.toStdString()] { form.openSources().WMDropFiles({p}); });
+                   });
+  // The session ending closes the window as its close box does, once no
+  // command runs; a second signal, or a program still running a while
+  // later (a command stuck, a box waiting), ends at once.
   bool signalled = false;
-  bool endNow = false;  // a second signal before the message loop runs
-  tg::TerminationSignals ending([&form, &signalled, &endNow](int) {
-    if (signalled) {
-      endNow = true;
-      QCoreApplication::exit(0);
-      return;
-    }
-    signalled = true;
-    // The signal may come while the command line's list is still being
-    // built, before the message loop runs: the exit waits for the loop.
-    if (form.close()) QTimer::singleShot(0, &form, [] { QCoreApplication::exit(0); });
-  });
+  tg::TerminationSignals ending(
+      [&form, &signalled](int) {
+        if (signalled) return;
+        signalled = true;
+        form.openSources().Requests().Post([&form] {
+          if (form.close()) QCoreApplication::exit(0);
+        });
+      },
+      /*watchdog=*/true);
   form.show();
   // Otherwise the sound libraries load at the first media command.
   tg::ReleaseStartupMemoryWhenShown(form);
@@ -90,8 +96,8 @@ int main(int argc, char** argv) {
   } else {
     form.AutoPlayAtStart();
   }
-  // Closed, or told to end, while that ran (its build lets messages run): a
-  // quit asked for before the loop would be lost.
-  if (form.isHidden() || endNow) return 0;
+  // Closed while that ran (its build lets messages run): a quit asked for
+  // before the loop would be lost.
+  if (form.isHidden()) return 0;
   return app.exec();
 }

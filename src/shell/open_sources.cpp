@@ -4,7 +4,6 @@
 #include <QDropEvent>
 #include <QMainWindow>
 #include <QMimeData>
-#include <QTimer>
 #include <QUrl>
 
 #include "engine/player_state.h"
@@ -43,7 +42,11 @@ QStringList OpenDialogFilters() {
 
 OpenSources::OpenSources(QMainWindow* window, PlayerState& state,
                          std::function<void(const std::string&, const std::string&)> loadPlayList)
-    : QObject(window), window_(window), state_(state), load_(std::move(loadPlayList)) {
+    : QObject(window),
+      window_(window),
+      state_(state),
+      load_(std::move(loadPlayList)),
+      requests_(new OutsideRequests(state, this)) {
   BrowseFolder = [this](const std::string& initDir) { return ChooseFolder(window_, initDir); };
   BrowseFile = [this](const std::string& initDir) { return ChooseFile(window_, initDir); };
   BringMainToFront = [this] {
@@ -110,8 +113,8 @@ bool OpenSources::eventFilter(QObject* watched, QEvent* event) {
             paths.push_back(std::move(path));
       drop->acceptProposedAction();
       // Opened once the drop has ended, so the dragging program is not
-      // kept waiting while the list is built.
-      QTimer::singleShot(0, this, [this, paths] { WMDropFiles(paths); });
+      // kept waiting while the list is built, and never inside a command.
+      requests_->Post([this, paths] { WMDropFiles(paths); });
       return true;
     }
   }

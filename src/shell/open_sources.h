@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/outside_requests.h"
+
 class QMainWindow;
 
 namespace tg {
@@ -26,6 +28,9 @@ class OpenSources : public QObject {
 
   void Folder1Click();
   void Open1Click();
+  // The requests from outside the window, drops among them.
+  OutsideRequests& Requests() { return *requests_; }
+
   // The dropped paths, first one used; ignored while a list is built. A
   // soundfont (.sf2, .sf3) is offered for MIDI (OfferSoundFont) instead of
   // being opened. True when a list was opened.
@@ -49,6 +54,7 @@ class OpenSources : public QObject {
   QMainWindow* window_;
   PlayerState& state_;
   std::function<void(const std::string&, const std::string&)> load_;
+  OutsideRequests* requests_;  // a child
 };
 
 }  // namespace tg

@@ -12,6 +12,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,8 +21,44 @@ namespace tg {
 namespace {
 
 constexpr char kActivate[] = "ACTIVATE\n";
-constexpr size_t kMaxRequest = 64;
+constexpr char kOpen[] = "OPEN ";  // then the path's length in bytes, a line break, the path
+constexpr size_t kMaxRequest = 64;  // the first line
 constexpr int kConnectMs = 2000;
+
+enum class Parsed { More, Activate, Open, Bad };
+
+// What the bytes of one connection ask for. More: `more` bytes at most are
+// still wanted. A path must be absolute and hold no NUL; nothing may follow
+// the request.
+Parsed ParseRequest(const std::string& got, std::string& path, size_t& more) {
+  const size_t end = got.find('\n');
+  if (end == std::string::npos) {
+    if (got.size() >= kMaxRequest) return Parsed::Bad;
+    more = kMaxRequest - got.size();
+    return Parsed::More;
+  }
+  if (got.compare(0, end + 1, kActivate) == 0)
+    return got.size() == end + 1 ? Parsed::Activate : Parsed::Bad;
+  const size_t head = sizeof kOpen - 1;
+  if (got.compare(0, head, kOpen) != 0) return Parsed::Bad;
+  const std::string digits = got.substr(head, end - head);
+  if (digits.empty() || digits.size() > 5) return Parsed::Bad;
+  size_t length = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return Parsed::Bad;
+    length = length * 10 + static_cast<size_t>(c - '0');
+  }
+  if (length == 0 || length > kMaxOpenPath) return Parsed::Bad;
+  const size_t total = end + 1 + length;
+  if (got.size() < total) {
+    more = total - got.size();
+    return Parsed::More;
+  }
+  if (got.size() > total) return Parsed::Bad;
+  path = got.substr(end + 1);
+  if (path.front() != '/' || path.find('\0') != std::string::npos) return Parsed::Bad;
+  return Parsed::Open;
+}
 
 // The user id at the other end of a connected local socket.
 bool PeerIsUs(int fd) {
@@ -270,23 +307,32 @@ void SingleInstance::AcceptConnections() {
 void SingleInstance::ReadRequest(int fd) {
   const auto it = open_.find(fd);
   if (it == open_.end()) return;
-  std::string& line = it->second->line;
-  // One short line per connection; anything else is dropped.
-  char buffer[kMaxRequest];
+  std::string& got = it->second->line;
+  // One request per connection; anything else is dropped.
   for (;;) {
-    const ssize_t got = ::recv(fd, buffer, kMaxRequest - line.size(), 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // more to come
-    if (got <= 0) break;                                               // closed, or failed
-    line.append(buffer, static_cast<size_t>(got));
-    const size_t end = line.find('\n');
-    if (end != std::string::npos) {
-      const bool activate = line.compare(0, end + 1, kActivate) == 0;
-      Drop(fd);
-      if (activate) emit activationRequested();
-      return;
+    std::string path;
+    size_t more = 0;
+    switch (ParseRequest(got, path, more)) {
+      case Parsed::Activate:
+        Drop(fd);
+        emit activationRequested();
+        return;
+      case Parsed::Open:
+        Drop(fd);
+        emit openRequested(QByteArray::fromStdString(path));
+        return;
+      case Parsed::Bad:
+        Drop(fd);
+        return;
+      case Parsed::More:
+        break;
     }
-    if (line.size() >= kMaxRequest) break;
+    char buffer[1024];
+    const ssize_t n = ::recv(fd, buffer, std::min(more, sizeof buffer), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // more to come
+    if (n <= 0) break;                                               // closed, or failed
+    got.append(buffer, static_cast<size_t>(n));
   }
   Drop(fd);
 }
@@ -301,7 +347,13 @@ void SingleInstance::Drop(int fd) {
   ::close(fd);
 }
 
-bool SingleInstance::ActivateFirst() {
+bool SingleInstance::ActivateFirst(const std::string& path) {
+  std::string request = kActivate;
+  if (!path.empty()) {
+    if (path.front() != '/' || path.size() > kMaxOpenPath || path.find('\0') != std::string::npos)
+      return false;
+    request = kOpen + std::to_string(path.size()) + "\n" + path;
+  }
   // Only a socket of ours is trusted, and only when the peer is us too.
   sockaddr_un addr{};
   if (socketPath_.empty() || OwnerOf(socketPath_) != PathOwner::Ours || !Address(socketPath_, addr))
@@ -316,15 +368,27 @@ bool SingleInstance::ActivateFirst() {
   while (connected != 0 && errno == EINTR);
   bool sent = connected == 0 && PeerIsUs(fd);
   size_t done = 0;
-  while (sent && done < sizeof kActivate - 1) {
-    const ssize_t n = ::send(fd, kActivate + done, sizeof kActivate - 1 - done, MSG_NOSIGNAL);
+  while (sent && done < request.size()) {
+    const ssize_t n = ::send(fd, request.data() + done, request.size() - done, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     sent = n > 0;
     if (sent) done += static_cast<size_t>(n);
   }
-  // The line waits in the socket for the first instance to read it.
+  // The request waits in the socket for the first instance to read it.
   ::close(fd);
   return sent;
+}
+
+std::string AbsoluteFrom(const std::string& named) {
+  if (named.empty() || named.front() == '/') return named;
+  std::string cwd(4096, '\0');
+  while (!::getcwd(cwd.data(), cwd.size())) {
+    if (errno != ERANGE || cwd.size() > kMaxOpenPath * 4) return {};
+    cwd.resize(cwd.size() * 2);
+  }
+  cwd.resize(std::strlen(cwd.c_str()));
+  if (cwd.back() != '/') cwd += '/';
+  return cwd + named;
 }
 
 }  // namespace tg

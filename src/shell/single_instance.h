@@ -2,7 +2,9 @@
 // One running instance per user. The first start takes a lock file in the
 // user's runtime folder and listens on a user-only Unix socket beside it; a
 // later start finds the lock taken, asks the first instance over the socket
-// to restore and raise its window, and ends. The check needs no Qt
+// to restore and raise its window (or to open the folder or file it was
+// given), and ends. One request per connection: "ACTIVATE\n", or
+// "OPEN <length>\n" and that many bytes of an absolute path. The check needs no Qt
 // application, so a later start never loads the window system.
 //
 //   tg::SingleInstance instance;            // before the QApplication
@@ -10,6 +12,7 @@
 //   QApplication app(...);
 //   instance.WatchRequests();               // once the application exists
 //   connect(&instance, &tg::SingleInstance::activationRequested, ...);
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <map>
@@ -53,10 +56,11 @@ class SingleInstance : public QObject {
   // calls do nothing.
   void WatchRequests();
 
-  // For a later start: sends the activation request to the first instance.
-  // False when no trustworthy first instance answers; either way the caller
-  // simply ends.
-  bool ActivateFirst();
+  // For a later start: sends the activation request to the first instance,
+  // or with a path (absolute, at most kMaxOpenPath bytes) the request to
+  // open it. False when no trustworthy first instance answers or the path
+  // cannot be sent; either way the caller simply ends.
+  bool ActivateFirst(const std::string& path = {});
 
   // While first: true when activation requests can arrive.
   bool IsListening() const;
@@ -67,6 +71,8 @@ class SingleInstance : public QObject {
  signals:
   // A later start asked for the window to be restored and raised.
   void activationRequested();
+  // A later start named a folder or file (an absolute path, bytes).
+  void openRequested(const QByteArray& path);
 
  private:
   struct Request;
@@ -94,9 +100,15 @@ class SingleInstance : public QObject {
 
 // At most this many connections are read at once; more are closed at once.
 inline constexpr int kMaxOpenRequests = 8;
-// A connection that has not sent its line by then is closed.
+// The longest path a later start hands over.
+inline constexpr size_t kMaxOpenPath = 4096;
+// A connection that has not sent its request by then is closed.
 inline constexpr int kRequestTimeoutMs = 2000;
 // How often a socket that stopped is looked for.
 inline constexpr int kRelistenMs = 3000;
+
+// named made absolute against the current folder (as it is, when it is
+// absolute or empty; empty when the current folder cannot be had).
+std::string AbsoluteFrom(const std::string& named);
 
 }  // namespace tg

@@ -201,24 +201,33 @@ TEST_F(MediaControlsTest, PropertiesFollowTheWindowsControlsAndTheCurrentTrack) 
 TEST_F(MediaControlsTest, RequestsRunTheWindowsCommands) {
   Open("m/", {"a.mid", "b.mid", "c.mid"});
   controls->Next();
+  Settle();
   EXPECT_EQ(st().CurrentIndex, 1);
   controls->Previous();
+  Settle();
   controls->Previous();
+  Settle();
   EXPECT_EQ(st().CurrentIndex, 2);  // wraps as the button does
 
   // PlayPause is the Space key: pause while playing, play otherwise.
   controls->PlayPause();
+  Settle();
   EXPECT_EQ(st().PlayState, Paused);
   controls->PlayPause();
+  Settle();
   EXPECT_EQ(st().PlayState, Playing);
   controls->Stop();
+  Settle();
   EXPECT_EQ(st().PlayState, Stopped);
   controls->Pause();  // disabled while stopped: nothing
+  Settle();
   EXPECT_EQ(st().PlayState, Stopped);
   controls->PlayPause();
+  Settle();
   EXPECT_EQ(st().PlayState, Playing);
   device.ClearLog();
   controls->Play();  // already playing: nothing sent
+  Settle();
   EXPECT_TRUE(device.Log().empty());
 
   // LoopStatus: repeat as RepeatBtn switches it; "None" turns it off.
@@ -234,6 +243,7 @@ TEST_F(MediaControlsTest, RequestsRunTheWindowsCommands) {
   for (const Loop& l : loops) {
     SCOPED_TRACE(l.set);
     controls->SetLoopStatus(QString::fromLatin1(l.set));
+    Settle();
     EXPECT_EQ(st().RepeatMode, l.repeat);
     EXPECT_EQ(form->R1->isChecked(), l.repeat == 1);
     EXPECT_EQ(controls->LoopStatus(), l.reads);
@@ -243,14 +253,17 @@ TEST_F(MediaControlsTest, RequestsRunTheWindowsCommands) {
   // the first track of the new order).
   device.ClearLog();
   controls->SetShuffle(true);
+  Settle();
   EXPECT_EQ(st().RandomMode, 1);
   EXPECT_TRUE(form->M1->isChecked());
   EXPECT_EQ(st().CurrentIndex, st().ShuffleOrder[0]);
   EXPECT_NE(std::find(device.Log().begin(), device.Log().end(), "play midifile"),
             device.Log().end());
   controls->SetShuffle(true);
+  Settle();
   EXPECT_EQ(st().RandomMode, 1);
   controls->SetShuffle(false);
+  Settle();
   EXPECT_EQ(st().RandomMode, 0);
   EXPECT_TRUE(controls->Shuffle() == false);
 }
@@ -277,6 +290,7 @@ TEST_F(MediaControlsTest, SeeksClampToTheTrackAsTheBarDoesAndAStaleTrackIsIgnore
     SCOPED_TRACE(s.what);
     device.ClearLog();
     s.run();
+    Settle();
     EXPECT_EQ(form->engine().view.TrackBarPosition(), s.bar);
     EXPECT_EQ(st().PositionMs, s.bar);
     EXPECT_EQ(controls->Position(), qlonglong{s.bar} * 1000);
@@ -292,6 +306,7 @@ TEST_F(MediaControlsTest, SeeksClampToTheTrackAsTheBarDoesAndAStaleTrackIsIgnore
   device.ClearLog();
   controls->SetPosition(MediaControls::TrackId(1), 5'000'000);
   controls->SetPosition(QDBusObjectPath("/org/mpris/MediaPlayer2/TrackList/NoTrack"), 5'000'000);
+  Settle();
   EXPECT_EQ(st().PositionMs, 60000);
   EXPECT_TRUE(device.Log().empty());
   EXPECT_TRUE(seeks.empty());
@@ -299,6 +314,7 @@ TEST_F(MediaControlsTest, SeeksClampToTheTrackAsTheBarDoesAndAStaleTrackIsIgnore
   // Paused, the bar moves and the next play starts from it.
   form->PauseBtnClick();
   controls->SetPosition(current, 30'000'000);
+  Settle();
   EXPECT_EQ(controls->Position(), 30'000'000);
   EXPECT_EQ(seeks, (std::vector<qlonglong>{30'000'000}));
 }
@@ -356,6 +372,7 @@ TEST_F(MediaControlsTest, ChangedPropertiesAndJumpsAreTold) {
 TEST_F(MediaControlsTest, RequestsDuringABuildAreRefused) {
   Open("old/", {"x.mid"});
   controls->SetLoopStatus("Track");
+  Settle();
   device.Length("60000");
   bool asked = false;
   std::vector<std::string> duringBuild;

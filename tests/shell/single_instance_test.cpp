@@ -214,6 +214,49 @@ TEST(SingleInstance, OnlyTheActivationLineCounts) {
   EXPECT_EQ(spy.count(), 1);
 }
 
+TEST(SingleInstance, AnOpenRequestCarriesOneAbsolutePathOfAnyBytes) {
+  Folder base;
+  SingleInstance first(base.path());
+  ASSERT_TRUE(first.TryBecomeFirst());
+  QSignalSpy opened(&first, &SingleInstance::openRequested);
+  QSignalSpy activated(&first, &SingleInstance::activationRequested);
+  // Malformed: each is dropped.
+  const std::string bad[] = {
+      "OPEN 5\n/a/b",                                   // shorter than said
+      "OPEN 3\n/a/b",                                   // longer than said
+      "OPEN 3\nabc",                                    // not absolute
+      std::string("OPEN 4\n/a\0b", 11),               // a NUL
+      "OPEN 0\n",                                       // empty
+      "OPEN x\n/a",                                     // no length
+      "OPEN 99999\n/",                                  // too long
+      "OPEN 2\n/aACTIVATE\n",                          // two requests
+  };
+  for (const std::string& text : bad) {
+    const int fd = Connect(first.SocketPath());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::send(fd, text.data(), text.size(), MSG_NOSIGNAL), ssize_t(text.size()));
+    ::close(fd);
+  }
+  SingleInstance second(base.path());
+  EXPECT_FALSE(second.ActivateFirst("relative/x.mid"));
+  EXPECT_FALSE(second.ActivateFirst("/" + std::string(kMaxOpenPath, 'a')));
+  const std::string path = "/m\x83\x65 dir\n/x.mid";  // not UTF-8, a line break
+  ASSERT_TRUE(second.ActivateFirst(path));
+  ASSERT_TRUE(opened.wait(3000));
+  QTest::qWait(100);
+  ASSERT_EQ(opened.count(), 1);
+  EXPECT_EQ(opened.at(0).at(0).toByteArray().toStdString(), path);
+  EXPECT_EQ(activated.count(), 0);
+}
+
+TEST(SingleInstance, AbsoluteFromUsesTheCurrentFolder) {
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(AbsoluteFrom("x/y.mid"), std::string(cwd) + (std::string(cwd) == "/" ? "" : "/") + "x/y.mid");
+  EXPECT_EQ(AbsoluteFrom("/a/b"), "/a/b");
+  EXPECT_EQ(AbsoluteFrom(""), "");
+}
+
 TEST(SingleInstance, IdleConnectionsNeitherPileUpNorBlockActivation) {
   Folder base;
   SingleInstance first(base.path());

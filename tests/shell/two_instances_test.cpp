@@ -1,6 +1,7 @@
 // Two real starts of the program: the second hands over to the first and
 // ends; a killed first instance does not stand in the way of the next.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -154,6 +155,43 @@ TEST_F(TwoInstancesTest, ASecondSignalDuringTheFirstBuildEndsTheProgram) {
     ASSERT_EQ(::kill(static_cast<pid_t>(player.processId()), SIGTERM), 0);
   }
   EXPECT_TRUE(player.waitForFinished(30000)) << "the player did not end";
+}
+
+TEST_F(TwoInstancesTest, ASecondStartWithAPathOpensItInTheFirst) {
+  ASSERT_TRUE(runtime.isValid());
+  std::filesystem::copy(TG_SOURCE_DIR "/demo", app.file("music"));
+  QProcess& first = Start();
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(SocketPath()); }, 15000));
+  // Named relative to the second start's own current folder.
+  QProcess& second = Start({QStringLiteral("music")}, app.path());
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return app.read("Ondrel.ini").find("ReloadFile=" + app.file("music/")) != std::string::npos;
+      },
+      15000))
+      << "the first instance did not open the folder";
+  EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(TwoInstancesTest, ATerminationSignalEndsTheProgramWhileABoxWaitsOrACommandIsStuck) {
+  ASSERT_TRUE(runtime.isValid());
+  // A file the device cannot open (its error box stays open), and a pipe
+  // named as a track that nobody writes (reading it never returns).
+  app.write("bad/bad.mid", "not a MIDI file");
+  std::filesystem::create_directories(app.file("pipe"));
+  ASSERT_EQ(::mkfifo(app.file("pipe/stuck.mid").c_str(), 0600), 0);
+  for (const char* named : {"bad/bad.mid", "pipe/stuck.mid"}) {
+    SCOPED_TRACE(named);
+    QProcess& player = Start({QString::fromStdString(app.file(named))});
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(SocketPath()); }, 15000));
+    QThread::msleep(1500);  // the window and the box are up, or the read hangs
+    ASSERT_EQ(player.state(), QProcess::Running);
+    ASSERT_EQ(::kill(static_cast<pid_t>(player.processId()), SIGTERM), 0);
+    EXPECT_TRUE(player.waitForFinished(15000)) << "the player did not end";
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+  }
 }
 
 TEST_F(TwoInstancesTest, AParameterNamedLikeAQtOptionIsAFolder) {

@@ -1,5 +1,7 @@
 #include "shell/mpris/media_commands.h"
 
+#include <QApplication>
+
 #include "shell/form1.h"
 #include "shell/open_sources.h"
 #include "shell/track_bar.h"
@@ -24,6 +26,12 @@ MediaCommands FormCommands(TForm1& form) {
     if (form.openSources().BringMainToFront) form.openSources().BringMainToFront();
   };
   c.Quit = [&form] { form.close(); };
+  c.Later = [&form](std::function<void()> request) {
+    form.openSources().Requests().Post(std::move(request));
+  };
+  c.Blocked = [&form] {
+    return QApplication::activeModalWidget() != nullptr || form.state().BoxesOpen > 0;
+  };
   return c;
 }
 

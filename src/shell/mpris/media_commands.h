@@ -25,6 +25,12 @@ struct MediaCommands {
   std::function<void(const std::string&)> Open;
   std::function<void()> Raise;  // as a second start does
   std::function<void()> Quit;   // as the close box does
+  // Runs a request once no command of the window runs (never inside one
+  // that lets messages run). Empty: at once.
+  std::function<void(std::function<void()>)> Later;
+  // A modal dialog or box of the player is open: the window's controls
+  // cannot be used. Empty: never.
+  std::function<bool()> Blocked;
 };
 
 // The commands of the main window.

@@ -1,5 +1,8 @@
 #include "shell/mpris/media_controls.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <algorithm>
 #include <cstdint>
 
@@ -17,6 +20,7 @@ MediaControls::MediaControls(Engine& engine, MediaCommands commands, QObject* pa
   refresh_.setSingleShot(true);
   connect(&refresh_, &QTimer::timeout, this, &MediaControls::Refresh);
   engine_.view.AddObserver(this);
+  if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
 }
 
 MediaControls::~MediaControls() { engine_.view.RemoveObserver(this); }
@@ -78,14 +82,16 @@ qlonglong MediaControls::Position() const {
   return ms * 1000;
 }
 
+bool MediaControls::Blocked() const { return commands_.Blocked && commands_.Blocked(); }
+
 bool MediaControls::CanGoNext() const {
   const ControlState& c = engine_.view.Controls();
-  return c.P1 && c.NextMenu;
+  return !Blocked() && c.P1 && c.NextMenu;
 }
 
 bool MediaControls::CanGoPrevious() const {
   const ControlState& c = engine_.view.Controls();
-  return c.P1 && c.BeforeMenu;
+  return !Blocked() && c.P1 && c.BeforeMenu;
 }
 
 // Play and pause are capabilities of the current track, whichever of the
@@ -93,15 +99,16 @@ bool MediaControls::CanGoPrevious() const {
 // player whose CanPlay is false while it plays for one that cannot play.
 bool MediaControls::CanPlay() const {
   const ControlState& c = engine_.view.Controls();
-  return c.P1 && (c.PlayMenu || c.PauseMenu);
+  return !Blocked() && c.P1 && (c.PlayMenu || c.PauseMenu);
 }
 
 bool MediaControls::CanPause() const {
   const ControlState& c = engine_.view.Controls();
-  return c.P1 && (c.PauseMenu || (c.PlayMenu && engine_.state.PlayState == Paused));
+  return !Blocked() && c.P1 &&
+         (c.PauseMenu || (c.PlayMenu && engine_.state.PlayState == Paused));
 }
 
-bool MediaControls::CanSeek() const { return engine_.view.Controls().TrackBar1; }
+bool MediaControls::CanSeek() const { return !Blocked() && engine_.view.Controls().TrackBar1; }
 
 QVariantMap MediaControls::ChangingProperties() const {
   return {
@@ -114,99 +121,144 @@ QVariantMap MediaControls::ChangingProperties() const {
       {QStringLiteral("CanPlay"), CanPlay()},
       {QStringLiteral("CanPause"), CanPause()},
       {QStringLiteral("CanSeek"), CanSeek()},
+      {QStringLiteral("CanControl"), CanControl()},
   };
 }
 
-void MediaControls::Next() {
-  if (CanGoNext()) commands_.Next();
+void MediaControls::Later(std::function<void()> request) {
+  if (!commands_.Later) {
+    request();
+    return;
+  }
+  commands_.Later([self = QPointer<MediaControls>(this), request = std::move(request)] {
+    if (self) request();
+  });
 }
 
-void MediaControls::Previous() {
-  if (CanGoPrevious()) commands_.Previous();
+bool MediaControls::Request(std::function<bool()> enabled, std::function<void()> run) {
+  if (Blocked()) return false;
+  // Its control disabled now (a build, no list), the request is dropped, as
+  // a click on the control would be; else it waits its turn and runs if
+  // the control is still enabled then.
+  if (!enabled()) return true;
+  Later([this, enabled = std::move(enabled), run = std::move(run)] {
+    if (!Blocked() && enabled()) run();
+  });
+  return true;
 }
 
-// The requests run only while the menu item itself is enabled.
-void MediaControls::Pause() {
-  const ControlState& c = engine_.view.Controls();
-  if (c.P1 && c.PauseMenu) commands_.Pause();
+bool MediaControls::Next() {
+  return Request([this] { return CanGoNext(); }, [this] { commands_.Next(); });
 }
 
-void MediaControls::Play() {
-  const ControlState& c = engine_.view.Controls();
-  if (c.P1 && c.PlayMenu) commands_.Play();
+bool MediaControls::Previous() {
+  return Request([this] { return CanGoPrevious(); }, [this] { commands_.Previous(); });
 }
 
-void MediaControls::Stop() {
-  const ControlState& c = engine_.view.Controls();
-  if (c.P1 && c.StopMenu) commands_.Stop();
+bool MediaControls::Pause() {
+  return Request([this] { return engine_.view.Controls().P1 && engine_.view.Controls().PauseMenu; },
+                 [this] { commands_.Pause(); });
 }
 
-void MediaControls::PlayPause() {
+bool MediaControls::Play() {
+  return Request([this] { return engine_.view.Controls().P1 && engine_.view.Controls().PlayMenu; },
+                 [this] { commands_.Play(); });
+}
+
+bool MediaControls::Stop() {
+  return Request([this] { return engine_.view.Controls().P1 && engine_.view.Controls().StopMenu; },
+                 [this] { commands_.Stop(); });
+}
+
+bool MediaControls::PlayPause() {
   // The item holding the key answers it; before the first play both hold
   // it, and the one that is enabled answers.
-  switch (engine_.view.Controls().Space) {
-    case SpaceKey::PlayMenu:
-      Play();
-      break;
-    case SpaceKey::PauseMenu:
-      Pause();
-      break;
-    case SpaceKey::Both:
-      if (engine_.view.Controls().PlayMenu)
-        Play();
-      else
-        Pause();
-      break;
-  }
+  const auto playing = [this] {
+    const ControlState& c = engine_.view.Controls();
+    return c.Space == SpaceKey::PauseMenu || (c.Space == SpaceKey::Both && !c.PlayMenu);
+  };
+  return Request(
+      [this, playing] {
+        const ControlState& c = engine_.view.Controls();
+        return c.P1 && (playing() ? c.PauseMenu : c.PlayMenu);
+      },
+      [this, playing] { playing() ? commands_.Pause() : commands_.Play(); });
 }
 
-void MediaControls::Seek(qlonglong offsetUs) {
-  if (!CanSeek()) return;
+bool MediaControls::Seek(qlonglong offsetUs) {
+  // From the position when the request comes.
   const int64_t target = Position() / 1000 + offsetUs / 1000;
-  commands_.SeekTo(
-      static_cast<int32_t>(std::clamp<int64_t>(target, 0, engine_.view.TrackBarMaximum())));
+  return Request([this] { return CanSeek(); },
+                 [this, target] {
+                   commands_.SeekTo(static_cast<int32_t>(
+                       std::clamp<int64_t>(target, 0, engine_.view.TrackBarMaximum())));
+                 });
 }
 
-void MediaControls::SetPosition(const QDBusObjectPath& track, qlonglong positionUs) {
-  if (!CanSeek() || !HasTrack() || track.path() != TrackId(engine_.state.CurrentIndex).path())
-    return;
-  commands_.SeekTo(static_cast<int32_t>(
-      std::clamp<int64_t>(positionUs / 1000, 0, engine_.view.TrackBarMaximum())));
+bool MediaControls::SetPosition(const QDBusObjectPath& track, qlonglong positionUs) {
+  return Request(
+      [this, id = track.path()] {
+        return CanSeek() && HasTrack() && id == TrackId(engine_.state.CurrentIndex).path();
+      },
+      [this, positionUs] {
+        commands_.SeekTo(static_cast<int32_t>(
+            std::clamp<int64_t>(positionUs / 1000, 0, engine_.view.TrackBarMaximum())));
+      });
 }
 
-void MediaControls::SetLoopStatus(const QString& status) {
+bool MediaControls::SetLoopStatus(const QString& status) {
   const bool track = status == QLatin1String("Track");
-  if (!track && status != QLatin1String("Playlist") && status != QLatin1String("None")) return;
-  const ControlState& c = engine_.view.Controls();
-  if (!c.P1 || !c.RepeatBtn) return;
-  if ((engine_.state.RepeatMode == 1) != track) commands_.Repeat();
-  // Asked for "None", the player still wraps: say "Playlist" even when
-  // nothing changed.
-  if (status == QLatin1String("None")) {
-    told_.remove(QStringLiteral("LoopStatus"));
-    Schedule();
-  }
+  const bool none = status == QLatin1String("None");
+  if (!track && !none && status != QLatin1String("Playlist")) return true;
+  return Request(
+      [this] { return engine_.view.Controls().P1 && engine_.view.Controls().RepeatBtn; },
+      [this, track, none] {
+        if ((engine_.state.RepeatMode == 1) != track) commands_.Repeat();
+        // Asked for "None", the player still wraps: say "Playlist" even
+        // when nothing changed.
+        if (none) {
+          told_.remove(QStringLiteral("LoopStatus"));
+          Schedule();
+        }
+      });
 }
 
-void MediaControls::SetShuffle(bool on) {
-  const ControlState& c = engine_.view.Controls();
-  if (!c.P1 || !c.RandomBtn) return;
-  if ((engine_.state.RandomMode == 1) != on) commands_.Random();
+bool MediaControls::SetShuffle(bool on) {
+  return Request(
+      [this] { return engine_.view.Controls().P1 && engine_.view.Controls().RandomBtn; },
+      [this, on] {
+        if ((engine_.state.RandomMode == 1) != on) commands_.Random();
+      });
 }
 
 MediaControls::OpenResult MediaControls::OpenUri(const QString& uri) {
   const std::optional<std::string> path = PathOfFileUri(uri);
   if (!path) return OpenResult::NotAFileUri;
   if (!DirectoryExists(*path) && !FileExists(*path)) return OpenResult::Missing;
+  if (Blocked()) return OpenResult::Blocked;
   if (engine_.state.Building) return OpenResult::Building;
-  QTimer::singleShot(0, this, [this, p = *path] { commands_.Open(p); });
+  // The open itself is refused if a build has begun by then.
+  Later([this, p = *path] { commands_.Open(p); });
   return OpenResult::Opening;
 }
 
 void MediaControls::Raise() { commands_.Raise(); }
 
-void MediaControls::Quit() {
-  QTimer::singleShot(0, this, [this] { commands_.Quit(); });
+bool MediaControls::Quit() {
+  if (Blocked()) return false;
+  // During a build the close box only raises the close request, and the
+  // build asks whether to quit at its next step: so does this.
+  if (engine_.state.Building)
+    commands_.Quit();
+  else
+    Later([this] { commands_.Quit(); });
+  return true;
+}
+
+bool MediaControls::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)
+    Schedule();
+  return QObject::eventFilter(watched, event);
 }
 
 void MediaControls::StartReporting() {
@@ -223,7 +275,8 @@ void MediaControls::Refresh() {
   // Messages run inside the previous-track search (its index is ahead of
   // the title) and inside a track's start (its controls are not set yet):
   // the changes are told once the command has settled.
-  if (engine_.state.PrevBusy || engine_.state.AutoStarting) {
+  // A box open inside them is told at once: the controls are off till it closes.
+  if ((engine_.state.PrevBusy || engine_.state.AutoStarting) && !Blocked()) {
     refresh_.start(0);
     return;
   }

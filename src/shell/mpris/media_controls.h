@@ -44,27 +44,35 @@ class MediaControls : public QObject, public ViewObserver {
   // The object path that names track index of the list.
   static QDBusObjectPath TrackId(int index);
 
-  // --- requests; each does nothing while its control is disabled
-  void Next();
-  void Previous();
-  void Pause();
-  void PlayPause();  // what the Space key does
-  void Stop();
-  void Play();
+  // A modal dialog or box of the player is open: every request the
+  // window's controls could not make now is refused, and CanControl and
+  // every Can... property read false.
+  bool Blocked() const;
+  bool CanControl() const { return !Blocked(); }
+
+  // --- requests. Each is queued until no command of the window runs, and
+  // then does nothing while its control is disabled. False: refused at
+  // once, as Blocked().
+  bool Next();
+  bool Previous();
+  bool Pause();
+  bool PlayPause();  // what the Space key does
+  bool Stop();
+  bool Play();
   // Seeks as the position bar does, clamped to the track.
-  void Seek(qlonglong offsetUs);
+  bool Seek(qlonglong offsetUs);
   // The same to a place; ignored unless track names the current track.
-  void SetPosition(const QDBusObjectPath& track, qlonglong positionUs);
+  bool SetPosition(const QDBusObjectPath& track, qlonglong positionUs);
   // "Track" and "Playlist" switch repeat as its button does; "None" turns
   // repeat off, and the property then reads "Playlist".
-  void SetLoopStatus(const QString& status);
-  void SetShuffle(bool on);
-  enum class OpenResult { Opening, NotAFileUri, Missing, Building };
+  bool SetLoopStatus(const QString& status);
+  bool SetShuffle(bool on);
+  enum class OpenResult { Opening, NotAFileUri, Missing, Building, Blocked };
   // A file:// URI of a folder or a file, opened as a dropped one is (once
-  // the request has been answered).
+  // the request has been answered and no command runs).
   OpenResult OpenUri(const QString& uri);
   void Raise();
-  void Quit();  // as the close box, once the request has been answered
+  bool Quit();  // as the close box, once the request has been answered
 
   // From now on, changes are told: each property whose value differs from
   // what was last told (or from its value now, at the start).
@@ -83,8 +91,18 @@ class MediaControls : public QObject, public ViewObserver {
   void StatusTextChanged() override { Schedule(); }
   void PositionJumped() override;
 
+ protected:
+  // A modal window opened or closed: the Can... properties changed.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   bool HasTrack() const;
+  // Runs request through the window's queue (dropped if these controls
+  // are gone by then).
+  void Later(std::function<void()> request);
+  // A request of a control: false when refused (Blocked); dropped while
+  // enabled() is false, now or when its turn comes.
+  bool Request(std::function<bool()> enabled, std::function<void()> run);
   // Tells the changes (unless a command is half done: then later).
   void Refresh();
   void Schedule();

@@ -35,6 +35,8 @@ class PlayerAdaptor : public QDBusAbstractAdaptor {
   QString PlaybackStatus() const;
   QString LoopStatus() const;
   void SetLoopStatus(const QString& status);
+  // Changes of repeat and random wait like every request; while a dialog is
+  // open they are ignored (a property cannot be refused).
   // The player plays at its one speed and volume; requests to change them
   // are let pass without effect.
   double Rate() const { return 1.0; }
@@ -50,7 +52,8 @@ class PlayerAdaptor : public QDBusAbstractAdaptor {
   bool CanPlay() const;
   bool CanPause() const;
   bool CanSeek() const;
-  bool CanControl() const { return true; }
+  // False while a modal dialog or box of the player is open.
+  bool CanControl() const;
 
  public Q_SLOTS:
   void Next();
@@ -67,6 +70,9 @@ class PlayerAdaptor : public QDBusAbstractAdaptor {
   void Seeked(qlonglong Position);
 
  private:
+  // Refused (a modal window is open): the caller gets an error.
+  void Answer(bool accepted);
+
   MprisObject* object_;
   MediaControls& controls_;
 };

@@ -3,11 +3,12 @@
 #include "engine/engine.h"
 #include "shell/app_id.h"
 #include "shell/mpris/media_controls.h"
+#include "shell/mpris/mpris_object.h"
 
 namespace tg {
 
-RootAdaptor::RootAdaptor(QObject* object, MediaControls& controls)
-    : QDBusAbstractAdaptor(object), controls_(controls) {}
+RootAdaptor::RootAdaptor(MprisObject* object, MediaControls& controls)
+    : QDBusAbstractAdaptor(object), object_(object), controls_(controls) {}
 
 QString RootAdaptor::Identity() const { return QString::fromLatin1(kProductName); }
 
@@ -24,6 +25,10 @@ QStringList RootAdaptor::SupportedMimeTypes() const {
 
 void RootAdaptor::Raise() { controls_.Raise(); }
 
-void RootAdaptor::Quit() { controls_.Quit(); }
+void RootAdaptor::Quit() {
+  if (!controls_.Quit())
+    object_->Refuse("org.freedesktop.DBus.Error.AccessDenied",
+                    QStringLiteral("A dialog of the player is open"));
+}
 
 }  // namespace tg

@@ -7,6 +7,7 @@
 namespace tg {
 
 class MediaControls;
+class MprisObject;
 
 class RootAdaptor : public QDBusAbstractAdaptor {
   Q_OBJECT
@@ -20,7 +21,7 @@ class RootAdaptor : public QDBusAbstractAdaptor {
   Q_PROPERTY(QStringList SupportedMimeTypes READ SupportedMimeTypes)
 
  public:
-  RootAdaptor(QObject* object, MediaControls& controls);
+  RootAdaptor(MprisObject* object, MediaControls& controls);
 
   bool CanQuit() const { return true; }
   bool CanRaise() const { return true; }
@@ -33,9 +34,11 @@ class RootAdaptor : public QDBusAbstractAdaptor {
 
  public Q_SLOTS:
   void Raise();
+  // Refused with an error while a dialog of the player is open.
   void Quit();
 
  private:
+  MprisObject* object_;
   MediaControls& controls_;
 };
 
