@@ -26,6 +26,7 @@
 #include "shell/escape_key.h"
 #include "shell/long_path_name.h"
 #include "shell/message_box_prompts.h"
+#include "shell/mode_button.h"
 #include "shell/open_sources.h"
 #include "shell/outer_geometry.h"
 #include "shell/status_line.h"
@@ -73,12 +74,13 @@ QMenu* AddSubmenu(QMenuBar* bar, const char* name, const QString& caption) {
   return menu;
 }
 
-QToolButton* AddButton(QWidget* bar, const char* name, int left, const QString& hint,
-                       bool enabled) {
-  auto* button = new QToolButton(bar);
+template <class Button = QToolButton>
+Button* AddButton(QWidget* bar, const char* name, int left, const QString& hint, bool enabled) {
+  auto* button = new Button(bar);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(left, 2, kButtonWidth, kButtonHeight);
   button->setToolTip(hint);
+  button->setAccessibleName(hint);
   button->setEnabled(enabled);
   button->setAutoRaise(false);
   button->setFocusPolicy(Qt::TabFocus);
@@ -244,8 +246,10 @@ void TForm1::BuildToolBar() {
   BeforeBtn = AddButton(ToolBar1, "BeforeBtn", 118, QStringLiteral("前へ"), false);
   NextBtn = AddButton(ToolBar1, "NextBtn", 141, QStringLiteral("次へ"), false);
   Panel2 = AddSpacer(ToolBar1, "Panel2", 164);
-  RepeatBtn = AddButton(ToolBar1, "RepeatBtn", 167, QStringLiteral("単曲繰り返し"), true);
-  RandomBtn = AddButton(ToolBar1, "RandomBtn", 190, QStringLiteral("ランダム演奏"), true);
+  RepeatBtn =
+      AddButton<tg::ModeButton>(ToolBar1, "RepeatBtn", 167, QStringLiteral("単曲繰り返し"), true);
+  RandomBtn =
+      AddButton<tg::ModeButton>(ToolBar1, "RandomBtn", 190, QStringLiteral("ランダム演奏"), true);
 
   TrackBar1 = new tg::TrackBar(ToolBar1);
   TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
@@ -254,6 +258,7 @@ void TForm1::BuildToolBar() {
 
   TimeLabel = new QLabel(QStringLiteral("00:00/00:00"), ToolBar1);
   TimeLabel->setObjectName(QStringLiteral("TimeLabel"));
+  TimeLabel->setAccessibleDescription(QStringLiteral("演奏時間"));  // its name is the time shown
   TimeLabel->setGeometry(kTrackBarLeft + 124, 2, kTimeLabelWidth, kButtonHeight);
   TimeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   QFont labelFont(QString::fromUtf8(kDesignFont));
@@ -272,6 +277,11 @@ void TForm1::BuildToolBar() {
   connect(NextBtn, &QToolButton::clicked, this, &TForm1::NextBtnClick);
   connect(RepeatBtn, &QToolButton::clicked, this, &TForm1::RepeatBtnClick);
   connect(RandomBtn, &QToolButton::clicked, this, &TForm1::RandomBtnClick);
+  // The buttons are checked while their mode is on, as the menu items are.
+  connect(R1, &QAction::toggled, RepeatBtn, &QToolButton::setChecked);
+  connect(M1, &QAction::toggled, RandomBtn, &QToolButton::setChecked);
+  RepeatBtn->setChecked(R1->isChecked());
+  RandomBtn->setChecked(M1->isChecked());
   connect(TrackBar1, &QSlider::valueChanged, this, [this](int position) {
     engine().TrackBarMoved(position);
     // While the handle is held the label follows it; the seek waits for

@@ -15,6 +15,19 @@ TrackBar::TrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
   setPageStep(2);
   setTickPosition(QSlider::TicksBelow);
   setTickInterval(1);
+  setAccessibleName(QStringLiteral("再生位置"));
+  connect(this, &QAbstractSlider::valueChanged, this, &TrackBar::UpdateAccessibleDescription);
+  connect(this, &QAbstractSlider::rangeChanged, this, &TrackBar::UpdateAccessibleDescription);
+  UpdateAccessibleDescription();
+}
+
+void TrackBar::UpdateAccessibleDescription() {
+  auto time = [](int ms) {
+    const int seconds = std::max(0, ms) / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  };
+  setAccessibleDescription(time(value()) + QStringLiteral(" / ") + time(maximum()));
 }
 
 void TrackBar::SetPosition(int position) {

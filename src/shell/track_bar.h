@@ -5,6 +5,8 @@
 // position is already updated then. A left click on the groove puts the
 // handle under the pointer and holds it there, as a press on the handle
 // does; while the handle is held, positions set from outside are ignored.
+// Its units are milliseconds: assistive tools read it as "再生位置" with the
+// description "mm:ss / mm:ss" (position / length), kept up to date.
 #include <QSlider>
 #include <functional>
 
@@ -33,6 +35,7 @@ class TrackBar : public QSlider {
   // milliseconds would otherwise mean hundreds of thousands of tick lines
   // at every repaint.
   void UpdateTickInterval();
+  void UpdateAccessibleDescription();
 };
 
 }  // namespace tg
