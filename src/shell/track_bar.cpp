@@ -24,7 +24,8 @@ TrackBar::TrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
 void TrackBar::UpdateAccessibleDescription() {
   auto time = [](int ms) {
     const int seconds = std::max(0, ms) / 1000;
-    return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0'))
+    return QStringLiteral("%1:%2")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
   };
   setAccessibleDescription(time(value()) + QStringLiteral(" / ") + time(maximum()));

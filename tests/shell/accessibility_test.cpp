@@ -39,11 +39,16 @@ TEST_F(AccessibilityTest, EveryControlHasAName) {
     QWidget* control;
     const char* name;
   } controls[] = {
-      {form.FolderBtn, "演奏フォルダを開く"}, {form.FileBtn, "演奏ファイルを開く"},
-      {form.PlayBtn, "再生"},                 {form.PauseBtn, "一時停止"},
-      {form.StopBtn, "停止"},                 {form.BeforeBtn, "前へ"},
-      {form.NextBtn, "次へ"},                 {form.RepeatBtn, "単曲繰り返し"},
-      {form.RandomBtn, "ランダム演奏"},       {form.TrackBar1, "再生位置"},
+      {form.FolderBtn, "演奏フォルダを開く"},
+      {form.FileBtn, "演奏ファイルを開く"},
+      {form.PlayBtn, "再生"},
+      {form.PauseBtn, "一時停止"},
+      {form.StopBtn, "停止"},
+      {form.BeforeBtn, "前へ"},
+      {form.NextBtn, "次へ"},
+      {form.RepeatBtn, "単曲繰り返し"},
+      {form.RandomBtn, "ランダム演奏"},
+      {form.TrackBar1, "再生位置"},
       {form.TimeLabel, "00:00/00:00"},  // the time it shows
   };
   for (const auto& c : controls) {
@@ -62,7 +67,7 @@ TEST_F(AccessibilityTest, ThePositionBarReadsAsTime) {
     const char* text;
   } rows[] = {
       {200000, 65000, "01:05 / 03:20"},
-      {200000, 999, "00:00 / 03:20"},       // whole seconds, cut
+      {200000, 999, "00:00 / 03:20"},        // whole seconds, cut
       {6000000, 5999999, "99:59 / 100:00"},  // beyond an hour: minutes go on
       {0, 0, "00:00 / 00:00"},
   };

@@ -28,7 +28,8 @@ TEST(ButtonGlyphs, ModeButtonsOffAndOnLookEnabledAndDistinct) {
   const QColor background = palette.color(QPalette::Button);
   for (const char* name : {"REPEAT", "RANDOM"}) {
     SCOPED_TRACE(name);
-    const QIcon off = GlyphIcon(QString::fromLatin1(name), ModeSymbolColour(palette, false), palette);
+    const QIcon off =
+        GlyphIcon(QString::fromLatin1(name), ModeSymbolColour(palette, false), palette);
     const QIcon on = GlyphIcon(QString::fromLatin1(name), ModeSymbolColour(palette, true), palette);
     ASSERT_FALSE(off.isNull());
     const QImage offImage = off.pixmap(16, QIcon::Normal).toImage();
@@ -127,12 +128,10 @@ TEST(ButtonGlyphs, DisabledGlyphsFadeTowardTheWindowInLightAndDarkPalettes) {
     }
     // The pictures' disabled look follows the same palette.
     for (const char* name : {"FOLDER", "DOCUMENT"}) {
-      const QImage disabled = PictureIcon(QString::fromLatin1(name), palette)
-                                  .pixmap(16, QIcon::Disabled)
-                                  .toImage();
-      const QImage black = GlyphIcon(QStringLiteral("PLAYBTN"), p.text, palette)
-                               .pixmap(16, QIcon::Normal)
-                               .toImage();
+      const QImage disabled =
+          PictureIcon(QString::fromLatin1(name), palette).pixmap(16, QIcon::Disabled).toImage();
+      const QImage black =
+          GlyphIcon(QStringLiteral("PLAYBTN"), p.text, palette).pixmap(16, QIcon::Normal).toImage();
       EXPECT_LT(MeanContrast(disabled, p.window), 0.6 * MeanContrast(black, p.window)) << name;
     }
   }
