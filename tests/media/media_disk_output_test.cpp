@@ -20,13 +20,7 @@ namespace {
 
 using Samples = std::vector<float>;  // interleaved stereo
 
-Samples ReadSamples(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Samples s(bytes.size() / sizeof(float));
-  std::memcpy(s.data(), bytes.data(), s.size() * sizeof(float));
-  return s;
-}
+Samples ReadSamples(const std::string& path) { return ReadRawSamples(path); }
 
 class DiskOutput : public ::testing::Test {
  protected:

@@ -1,7 +1,11 @@
 #include "media/media_test_env.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <thread>
 
@@ -40,6 +44,25 @@ int WaitForMode(const std::string& alias, const std::string& mode, int timeoutMs
     if (waited > timeoutMs) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+std::vector<float> ReadRawSamples(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<float> s(bytes.size() / sizeof(float));
+  std::memcpy(s.data(), bytes.data(), s.size() * sizeof(float));
+  return s;
+}
+
+std::pair<size_t, size_t> NonZeroSpan(const std::vector<float>& s) {
+  size_t first = s.size() / 2, last = 0;
+  for (size_t f = 0; f < s.size() / 2; ++f) {
+    if (s[2 * f] != 0.0f || s[2 * f + 1] != 0.0f) {
+      first = std::min(first, f);
+      last = f + 1;
+    }
+  }
+  return {first, last};
 }
 
 }  // namespace tg::test

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for the media device tests.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/media/mci.h"
 
@@ -13,5 +15,10 @@ std::string MciQuery(const std::string& command);
 // Polls "status <alias> mode" until it answers mode or timeoutMs passes;
 // returns the milliseconds waited, or -1 on timeout.
 int WaitForMode(const std::string& alias, const std::string& mode, int timeoutMs);
+
+// What SDL's "disk" driver wrote to path: interleaved stereo floats.
+std::vector<float> ReadRawSamples(const std::string& path);
+// The first and one-past-last stereo frame holding a sample other than 0.
+std::pair<size_t, size_t> NonZeroSpan(const std::vector<float>& samples);
 
 }  // namespace tg::test

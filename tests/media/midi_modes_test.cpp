@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "media/media_test_env.h"
 #include "media/smf_bytes.h"
 #include "media/tgmci_child.h"
 #include "support/media_fixtures.h"
@@ -67,13 +68,7 @@ std::string Song(const std::string& setup, const std::string& notes) {
   return File({setup + EndOfTrack(), notes});
 }
 
-Samples ReadSamples(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Samples s(bytes.size() / sizeof(float));
-  std::memcpy(s.data(), bytes.data(), s.size() * sizeof(float));
-  return s;
-}
+Samples ReadSamples(const std::string& path) { return ReadRawSamples(path); }
 
 struct Likeness {
   double correlation = 0;  // of the samples from the first note on

@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "media/media_test_env.h"
@@ -37,14 +35,6 @@ bool WriteCosine(const std::string& path, int rate, int64_t frames) {
   const bool ok = sf_writef_float(f, s.data(), frames) == frames;
   sf_close(f);
   return ok;
-}
-
-std::vector<float> ReadRaw(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<float> s(bytes.size() / sizeof(float));
-  std::memcpy(s.data(), bytes.data(), s.size() * sizeof(float));
-  return s;
 }
 
 class RateConversion : public ::testing::Test {
@@ -82,16 +72,10 @@ TEST_F(RateConversion, EveryRatePlaysEveryFrameAtItsOwnSpeed) {
       EXPECT_EQ(MciQuery("status d position"), std::to_string(lengthMs));
       Mci("close d");
       mciCloseAll();  // flushes the output file
-      const std::vector<float> out = ReadRaw(dir.file("out.raw"));
+      const std::vector<float> out = ReadRawSamples(dir.file("out.raw"));
 
       // The voice starts and stops at exact zeros around it.
-      size_t first = out.size() / 2, last = 0;
-      for (size_t f = 0; f < out.size() / 2; ++f) {
-        if (out[2 * f] != 0.0f || out[2 * f + 1] != 0.0f) {
-          first = std::min(first, f);
-          last = f + 1;
-        }
-      }
+      const auto [first, last] = NonZeroSpan(out);
       ASSERT_LT(first, last);
       const double expected = double(frames) * 44100 / rate;
       EXPECT_NEAR(double(last - first), expected, 1.0);
@@ -126,14 +110,8 @@ TEST_F(RateConversion, SeekAtAnotherRateLandsOnTheFrame) {
   EXPECT_EQ(MciQuery("status d position"), "1000");
   Mci("close d");
   mciCloseAll();
-  const std::vector<float> out = ReadRaw(dir.file("out.raw"));
-  size_t first = out.size() / 2, last = 0;
-  for (size_t f = 0; f < out.size() / 2; ++f) {
-    if (out[2 * f] != 0.0f) {
-      first = std::min(first, f);
-      last = f + 1;
-    }
-  }
+  const std::vector<float> out = ReadRawSamples(dir.file("out.raw"));
+  const auto [first, last] = NonZeroSpan(out);
   ASSERT_LT(first, last);
   EXPECT_NEAR(double(last - first), 0.5 * 44100, 1.0);
   // The seek lands on the source's frame 24000: the tone goes on in phase.
@@ -161,14 +139,8 @@ TEST_F(RateConversion, Mp3AtOtherRatesLastsItsLength) {
     EXPECT_EQ(MciQuery("status d position"), MciQuery("status d length"));
     Mci("close d");
     mciCloseAll();
-    const std::vector<float> out = ReadRaw(dir.file("out.raw"));
-    size_t first = out.size() / 2, last = 0;
-    for (size_t f = 0; f < out.size() / 2; ++f) {
-      if (out[2 * f] != 0.0f || out[2 * f + 1] != 0.0f) {
-        first = std::min(first, f);
-        last = f + 1;
-      }
-    }
+    const std::vector<float> out = ReadRawSamples(dir.file("out.raw"));
+    const auto [first, last] = NonZeroSpan(out);
     ASSERT_LT(first, last);
     EXPECT_NEAR(double(last - first) / 44.1, 2000, 3);
   }
