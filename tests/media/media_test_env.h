@@ -1,5 +1,6 @@
 #pragma once
 // Helpers for the media device tests.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,9 @@ std::string MciQuery(const std::string& command);
 // returns the milliseconds waited, or -1 on timeout.
 int WaitForMode(const std::string& alias, const std::string& mode, int timeoutMs);
 
+// Every frame libmpg123 decodes from the file (gapless), in milliseconds;
+// -1 when it cannot be opened.
+int64_t DecodedMs(const std::string& path);
 // What SDL's "disk" driver wrote to path: interleaved stereo floats.
 std::vector<float> ReadRawSamples(const std::string& path);
 // The first and one-past-last stereo frame holding a sample other than 0.

@@ -14,31 +14,6 @@
 namespace tg::test {
 namespace {
 
-// Every frame libmpg123 decodes from the file (gapless), in milliseconds.
-int64_t DecodedMs(const std::string& path) {
-  mpg123_init();
-  mpg123_handle* mh = mpg123_new(nullptr, nullptr);
-  mpg123_param(mh, MPG123_FLAGS,
-               MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | MPG123_QUIET, 0);
-  int64_t ms = -1;
-  if (mpg123_open(mh, path.c_str()) == MPG123_OK) {
-    long rate = 0;
-    int ch = 0, enc = 0;
-    mpg123_getformat(mh, &rate, &ch, &enc);
-    int64_t frames = 0;
-    unsigned char buf[16384];
-    size_t got = 0;
-    int rc;
-    while ((rc = mpg123_read(mh, buf, sizeof buf, &got)) == MPG123_OK ||
-           rc == MPG123_NEW_FORMAT || got)
-      frames += int64_t(got / (size_t(ch) * 4));
-    mpg123_close(mh);
-    if (rate > 0) ms = (frames * 1000 + rate / 2) / rate;
-  }
-  mpg123_delete(mh);
-  return ms;
-}
-
 uint32_t Be32At(const std::string& s, size_t at) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data() + at);
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
