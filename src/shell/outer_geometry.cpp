@@ -16,6 +16,9 @@ namespace {
 constexpr int kPollMs = 10;
 constexpr int kMaxPolls = 500;
 constexpr int kSettlePolls = 30;
+// The frame is taken as built once it has reported the same extents this
+// many polls running.
+constexpr int kQuietPolls = 3;
 
 }  // namespace
 
@@ -39,7 +42,7 @@ void OuterGeometry::Restore(QWidget* window, int left, int top, int width, int h
   window->move(at);
   window->resize(width != -1 ? width : window->width(), height != -1 ? height : window->height());
   auto* keeper = new OuterGeometry(window, at.x(), at.y(), width, height);
-  keeper->Place();
+  keeper->Place(FrameMargins(window));
   window->installEventFilter(keeper);
   if (window->isVisible()) keeper->poll_.start();
 }
@@ -48,9 +51,17 @@ OuterGeometry::OuterGeometry(QWidget* window, int left, int top, int width, int 
     : QObject(window), window_(window), left_(left), top_(top), width_(width), height_(height) {
   poll_.setInterval(kPollMs);
   connect(&poll_, &QTimer::timeout, this, [this] {
+    const QMargins m = FrameMargins(window_);
+    steady_ = !m.isNull() && m == seen_ ? steady_ + 1 : 0;
+    seen_ = m;
     const QMargins before = placed_;
-    Place();
-    settled_ = !placed_.isNull() && placed_ == before ? settled_ + 1 : 0;
+    // The window manager reports the frame while it still frames the window
+    // and can then apply the bounds the window was mapped with after ours:
+    // the client area is set once the frame has stayed a few polls.
+    if (steady_ >= kQuietPolls) Place(m);
+    settled_ = !placed_.isNull() && placed_ == before && window_->geometry() == asked_
+                   ? settled_ + 1
+                   : 0;
     if (settled_ >= kSettlePolls || ++polls_ >= kMaxPolls) Finish();
   });
 }
@@ -58,17 +69,21 @@ OuterGeometry::OuterGeometry(QWidget* window, int left, int top, int width, int 
 bool OuterGeometry::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type t = event->type();
   if (watched == window_ && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize)) {
-    Place();
+    // A frame known when the window is shown is known before any window
+    // manager acts on it.
+    if (t == QEvent::Show && placed_.isNull()) Place(FrameMargins(window_));
     if (window_->isVisible() && !poll_.isActive()) poll_.start();
   }
   return QObject::eventFilter(watched, event);
 }
 
-void OuterGeometry::Place() {
-  const QMargins m = FrameMargins(window_);
-  if (m.isNull() || m == placed_) return;
+void OuterGeometry::Place(const QMargins& m) {
+  if (m.isNull()) return;
+  // Set again whenever the client area is not where it was last put.
+  if (m == placed_ && window_->geometry() == asked_) return;
   placed_ = m;
   SetClientArea(m);
+  asked_ = window_->geometry();
 }
 
 void OuterGeometry::SetClientArea(const QMargins& m) {

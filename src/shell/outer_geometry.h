@@ -4,7 +4,7 @@
 // known only once the window manager has framed the shown window, some time
 // after show(). Until then the client area is placed where the frame should
 // be; as soon as the frame is known (at once on platforms that know it
-// early), the client area is set once so that the frame lies exactly on the
+// early), the client area is set so that the frame lies exactly on the
 // asked bounds. A window manager that never frames the window leaves the
 // client area on the asked bounds.
 #include <QMargins>
@@ -35,8 +35,8 @@ class OuterGeometry : public QObject {
  private:
   OuterGeometry(QWidget* window, int left, int top, int width, int height);
   // Sets the client area for the frame known now, unless it was set for
-  // that frame already.
-  void Place();
+  // that frame already and still stands where it was put.
+  void Place(const QMargins& frame);
   void SetClientArea(const QMargins& frame);
   // The frame has stayed the same for a while, or never came: stops.
   void Finish();
@@ -47,6 +47,9 @@ class OuterGeometry : public QObject {
   int polls_ = 0;
   int settled_ = 0;  // polls the placed frame has stayed the same
   QMargins placed_;  // the frame the client area was last set for
+  QRect asked_;      // the client area as it was then set
+  QMargins seen_;    // the frame at the last poll
+  int steady_ = 0;   // polls it has stayed the same
 };
 
 }  // namespace tg
