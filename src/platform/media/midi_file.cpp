@@ -157,6 +157,8 @@ bool MidiSong::parseTrack(const unsigned char* p, size_t size, std::string& erro
       uint32_t us = 0;
       s = ReadBody(c, p, e, us, &error);
       if (s == Step::Tempo) tempoEvents_.emplace_back(c.tick, us);
+      if (s == Step::Event && (e.status & 0xF0) == 0x90 && e.data2 != 0)
+        noteChannels_ |= uint16_t(1u << (e.status & 0x0F));
     }
     if (s == Step::Bad) return false;
     if (s == Step::End) break;

@@ -28,6 +28,8 @@ class MidiSong {
   bool parse(const std::string& bytes, std::string& error);
 
   uint32_t endTick() const { return endTick_; }
+  // Bit n set: channel n+1 has at least one note.
+  uint16_t noteChannels() const { return noteChannels_; }
   double lengthUs() const { return tickToUs(endTick_); }
 
   double tickToUs(uint32_t tick) const;
@@ -46,6 +48,7 @@ class MidiSong {
   std::vector<std::pair<uint32_t, uint32_t>> tempoEvents_;  // tick, us per quarter (while parsing)
   std::vector<TempoPoint> tempo_;
   uint32_t endTick_ = 0;
+  uint16_t noteChannels_ = 0;
 };
 
 // The channel messages and SysEx of every track in time order: at one tick,

@@ -2,6 +2,8 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
+
 namespace tg::media {
 
 namespace {
@@ -16,10 +18,16 @@ int ChannelOfGsBlock(int x) { return x == 0 ? kDrumChannel : x < 10 ? x - 1 : x;
 // GS addresses are three 7-bit bytes.
 constexpr uint32_t GsAddress(int a, int b, int c) { return uint32_t(a << 14 | b << 7 | c); }
 
+// A bank offset no file's bank select reaches: while it is set, the
+// synthesizer finds no program.
+constexpr int kBeyondEveryBank = 1 << 20;
+
 }  // namespace
 
-void MidiModes::start(fluid_synth_t* synth) {
+void MidiModes::start(fluid_synth_t* synth, uint16_t noteChannels) {
   synth_ = synth;
+  noteChannels_ = noteChannels;
+  deferDefaults_ = true;
   // The gain the synthesizer was set up with (fluid_synth_set_gain leaves
   // the setting alone), so a previous song's master volume does not carry.
   double gain = 0;
@@ -29,7 +37,21 @@ void MidiModes::start(fluid_synth_t* synth) {
 }
 
 void MidiModes::reset(Mode mode) {
-  fluid_synth_system_reset(synth_);  // programs, controllers, channel 10 drums
+  // The synthesizer's reset gives every channel its default program, which
+  // reads the samples of the piano and the standard kit whether or not the
+  // file plays them. With every soundfont's banks out of reach it finds
+  // none; the programs come from the file, or from chooseDefaults().
+  int offsets[16];
+  const int fonts = std::min(fluid_synth_sfcount(synth_), 16);
+  for (int i = 0; i < fonts; ++i) {
+    const int id = fluid_sfont_get_id(fluid_synth_get_sfont(synth_, i));
+    offsets[i] = fluid_synth_get_bank_offset(synth_, id);
+    fluid_synth_set_bank_offset(synth_, id, kBeyondEveryBank);
+  }
+  fluid_synth_system_reset(synth_);  // controllers, channel 10 drums
+  for (int i = 0; i < fonts; ++i)
+    fluid_synth_set_bank_offset(synth_, fluid_sfont_get_id(fluid_synth_get_sfont(synth_, i)),
+                                offsets[i]);
   mode_ = mode;
   for (int ch = 0; ch < 16; ++ch) {
     channels_[ch] = Channel{};
@@ -37,6 +59,22 @@ void MidiModes::reset(Mode mode) {
     if (mode == Mode::kXg && ch == kDrumChannel) channels_[ch].msb = 127;
   }
   setLevel(1.0);
+  if (!deferDefaults_) chooseDefaults();
+}
+
+void MidiModes::selectDefaults() {
+  deferDefaults_ = false;
+  chooseDefaults();
+}
+
+void MidiModes::chooseDefaults() {
+  for (int ch = 0; ch < 16; ++ch) {
+    if (!(noteChannels_ >> ch & 1) || channels_[ch].chosen) continue;
+    if (channels_[ch].drum)
+      selectKit(ch, 0);
+    else
+      selectMelodic(ch, 0);
+  }
 }
 
 bool MidiModes::take(uint8_t status, uint8_t data1, uint8_t data2) {
@@ -129,6 +167,7 @@ void MidiModes::programChange(int ch, int program) {
 }
 
 void MidiModes::selectKit(int ch, int program) {
+  channels_[ch].chosen = true;
   fluid_synth_set_channel_type(synth_, ch, CHANNEL_TYPE_DRUM);
   if (mode_ == Mode::kXg && channels_[ch].msb == 126)
     selectFirst(ch, {{126, program}, {kDrumBank, 0}});
@@ -137,6 +176,7 @@ void MidiModes::selectKit(int ch, int program) {
 }
 
 void MidiModes::selectMelodic(int ch, int program) {
+  channels_[ch].chosen = true;
   fluid_synth_set_channel_type(synth_, ch, CHANNEL_TYPE_MELODIC);
   const Channel& c = channels_[ch];
   int bank = 0;

@@ -41,7 +41,15 @@ class MidiModes {
  public:
   // Resets the synthesizer and starts afresh: GS-style, channel 10 drums,
   // full level. Reads the configured gain, so not for the audio thread.
-  void start(_fluid_synth_t* synth);
+  // Only the channels in noteChannels (bit n: channel n+1) ever get a
+  // program: the samples of the others are never read. Until
+  // selectDefaults() the channels wait for the program changes of the
+  // file's start, so that no default program is loaded in vain.
+  void start(_fluid_synth_t* synth, uint16_t noteChannels);
+  // Gives every note channel still without a program its default one (the
+  // piano, or the standard kit on a drum part). Every reset after this
+  // does so at once.
+  void selectDefaults();
 
   // A channel message (status, data bytes): true when handled here (bank
   // select, program change), false when it is for the synthesizer as it is.
@@ -57,9 +65,11 @@ class MidiModes {
     uint8_t lsb = 0;
     uint8_t melodicProgram = 0;  // the last program while a melody part
     bool drum = false;
+    bool chosen = false;  // has a program since the last reset
   };
 
   void reset(Mode mode);
+  void chooseDefaults();
   void programChange(int ch, int program);
   void setRhythmUse(int ch, int map);
   void gsParameter(uint32_t address, uint8_t value);
@@ -73,6 +83,8 @@ class MidiModes {
   double fullGain_ = 0.2;
   Mode mode_ = Mode::kGs;
   Channel channels_[16];
+  uint16_t noteChannels_ = 0xFFFF;
+  bool deferDefaults_ = false;
 };
 
 }  // namespace tg::media

@@ -73,7 +73,7 @@ class MidiSource final : public MediaSource {
     // (this also loads the samples of the programs in use, here rather than
     // on the audio thread).
     g_synthOwner = this;
-    modes_.start(synth_);
+    modes_.start(synth_, song_.noteChannels());
     const uint32_t tick = frame <= 0 ? 0 : song_.usToTick(double(frame) * 1e6 / kRate);
     reader_->rewind();
     while ((pending_ = reader_->next(pendingEvent_)) && pendingEvent_.tick < tick)
@@ -87,6 +87,7 @@ class MidiSource final : public MediaSource {
          n < kMaxSetupEvents && pending_ && pendingFrame_ <= pos_ && !IsNote(pendingEvent_);
          ++n, pull())
       send(pendingEvent_);
+    modes_.selectDefaults();
     return kMciOk;
   }
 

@@ -225,7 +225,9 @@ void RunLoad(Load* load, Search search) {
   std::string file;
   auto tryLoad = [&](const Candidate& c) {
     if (!Usable(c)) return false;
-    if (fluid_synth_sfload(synth, c.path.c_str(), 1) == FLUID_FAILED) {
+    // No program is chosen here: each song's start picks those it plays,
+    // and only their samples are read.
+    if (fluid_synth_sfload(synth, c.path.c_str(), 0) == FLUID_FAILED) {
       ReportUnloadable(c.path, "refused by the synthesizer");
       return false;
     }
