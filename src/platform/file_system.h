@@ -23,6 +23,8 @@ bool ListFolder(const std::string& folder, std::vector<DirEntry>& out);
 
 bool FileExists(const std::string& path);       // an existing non-folder
 bool DirectoryExists(const std::string& path);  // an existing folder
+// A regular file, after following links (not a device, FIFO or socket).
+bool RegularFileExists(const std::string& path);
 bool PathExists(const std::string& path);       // anything at that path
 
 // The modification time in local time packed as a DOS date and time

@@ -19,6 +19,11 @@ std::string IncludeTrailingPathDelimiter(const std::string& path);
 // The last component of a folder path, ignoring one trailing "/"; empty for
 // the root "/".
 std::string LastComponent(const std::string& folder);
+// The same path in its plain form, by its text alone: no repeated "/", no
+// "." component, each ".." taking away the component before it (at the
+// root it stays at the root). A path that ended in "/", "." or ".." ends in
+// "/"; an empty one stays empty.
+std::string NormalPath(const std::string& path);
 // ASCII upper case, bytes >= 0x80 untouched (for extension tests).
 std::string AsciiUpper(std::string text);
 

@@ -73,8 +73,10 @@ void PlayListBuilder::StopOnUnopenedTrack(const std::string& path) {
   SetControlsEnabled(true);
 }
 
-void PlayListBuilder::LoadPlayList(const std::string& folder, const std::string& fileName) {
+void PlayListBuilder::LoadPlayList(const std::string& folderGiven, const std::string& fileName) {
   Engine& e = engine_;
+  // One folder, one form: what is listed, cached and kept in the history.
+  const std::string folder = NormalPath(folderGiven);
   PlayerState& st = e.state;
 
   e.ProcessMessages();

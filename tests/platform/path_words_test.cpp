@@ -42,6 +42,36 @@ TEST(PathWords, FolderWords) {
   EXPECT_EQ(LastComponent("/"), "");
   EXPECT_EQ(LastComponent("/v1.2/"), "v1.2");
   EXPECT_EQ(AsciiUpper(".mid"), ".MID");
+}
+
+TEST(PathWords, NormalPath) {
+  struct Case {
+    const char* path;
+    const char* normal;
+  };
+  const Case cases[] = {
+      {"/music/jazz/", "/music/jazz/"},
+      {"/music/jazz/a.mid", "/music/jazz/a.mid"},
+      {"//music///jazz//", "/music/jazz/"},
+      {"/music/./jazz/.", "/music/jazz/"},
+      {"/music/media/../media/demo/./", "/music/media/demo/"},
+      {"/music/jazz/..", "/music/"},
+      {"/music/../../..//a.mid", "/a.mid"},
+      {"/..", "/"},
+      {"/", "/"},
+      {"///", "/"},
+      {"a/./b/../c", "a/c"},
+      {"../a/../../b/", "../../b/"},
+      {"a/..", "./"},
+      {".", "./"},
+      {"", ""},
+      {"/x/\xe6\x9b\xb2/./\x8b\x5c/", "/x/\xe6\x9b\xb2/\x8b\x5c/"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NormalPath(c.path), c.normal) << c.path;
+  // Two thousand "/./" and as many "//" come down to the path they stand for.
+  std::string padded = "/music";
+  for (int i = 0; i < 2000; ++i) padded += "/.//";
+  EXPECT_EQ(NormalPath(padded + "jazz/"), "/music/jazz/");
   EXPECT_EQ(AsciiUpper("a\xe3\x81\x82z\xff"), "A\xe3\x81\x82Z\xff");
 }
 

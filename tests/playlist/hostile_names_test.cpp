@@ -83,5 +83,24 @@ TEST_F(HostileNamesTest, ANamedFileChoiceEndsWithItsBuild) {
   EXPECT_EQ(Tracks(), Names{folder + "b.mid"});
 }
 
+TEST_F(HostileNamesTest, OneFolderWrittenManyWaysIsOneFolder) {
+  const std::string folder = MakeFolder({"a.mid", "b.mid"}, "Demo/");
+  const std::string base = folder.substr(0, folder.size() - 5);  // without "Demo/"
+  std::string padded = folder + "x/../";
+  for (int i = 0; i < 2000; ++i) padded += ".//";
+  for (const std::string& form :
+       {base + "../" + LastComponent(base) + "/./Demo/", base + "/./Demo", padded}) {
+    SCOPED_TRACE(form.substr(0, 200));
+    Load(IncludeTrailingPathDelimiter(form));
+    ASSERT_EQ(errors(), Names{});
+    EXPECT_EQ(Tracks(), (Names{folder + "a.mid", folder + "b.mid"}));
+    EXPECT_EQ(app.read("Cache/TGHistory.dat"), folder + "a.mid\r\n");
+    EXPECT_EQ(CacheLines("TGName.dat"), (Names{folder + "a.mid", folder + "b.mid"}));
+  }
+  // A named file in such a form too.
+  Load(folder + "./", "b.mid");
+  EXPECT_EQ(Tracks(), Names{folder + "b.mid"});
+}
+
 }  // namespace
 }  // namespace tg::test
