@@ -79,6 +79,9 @@ bool OpenSources::WMDropFiles(const std::vector<std::string>& paths) {
   if (state_.Building) return false;
   if (paths.empty() || paths.front().empty()) return false;
   const std::string& path = paths.front();
+  // Only a folder or a regular file can make a list: a device, FIFO or
+  // socket is left alone, and so is what plays now.
+  if (FileExists(path) && !RegularFileExists(path)) return false;
   if (BringMainToFront) BringMainToFront();
   if (IsSoundFontFileName(path) && !DirectoryExists(path)) {
     if (OfferSoundFont) OfferSoundFont(path);

@@ -3,6 +3,8 @@
 // (only while the matching control is enabled), seeking as the bar does,
 // and what they are told when something changes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDBusObjectPath>
 #include <filesystem>
@@ -418,6 +420,22 @@ TEST_F(MediaControlsTest, OpenUriOpensAFolderOrAFileAsADrop) {
   EXPECT_EQ(st().TrackList.Count(), 1);  // one file: a list of that file
   EXPECT_EQ(controls->OpenUri("http://example.org/x.mid"), MediaControls::OpenResult::NotAFileUri);
   EXPECT_EQ(controls->OpenUri(FileUrl(folder + "missing.mid")), MediaControls::OpenResult::Missing);
+
+  // What is neither a folder nor a regular file is refused at once, and
+  // what plays goes on.
+  const std::string fifo = app.file("pipe.mid");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", app.file("zero.mid").c_str()), 0);
+  ASSERT_EQ(st().PlayState, Playing);
+  device.ClearLog();
+  for (const std::string& path : {std::string("/dev/zero"), fifo, app.file("zero.mid")}) {
+    EXPECT_EQ(controls->OpenUri(FileUrl(path)), MediaControls::OpenResult::NotAFile) << path;
+    Settle();
+  }
+  EXPECT_EQ(st().PlayState, Playing);
+  EXPECT_EQ(st().TrackList.Count(), 1);
+  for (const std::string& command : device.Log())
+    EXPECT_EQ(command.rfind("status ", 0), 0u) << command;  // the timer's look only
 }
 
 }  // namespace

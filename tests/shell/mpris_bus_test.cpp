@@ -295,6 +295,10 @@ TEST_F(MprisBusTest, PlayerctlAndQtDBusDriveTheWindowAndHearItsChanges) {
   // OpenUri: only file URIs; a folder is built and played.
   const QDBusMessage refused = client->Call(kPlayerIface, "OpenUri", {"http://example.org/x"});
   EXPECT_EQ(refused.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
+  const int state = st().PlayState;
+  const QDBusMessage device = client->Call(kPlayerIface, "OpenUri", {"file:///dev/zero"});
+  EXPECT_EQ(device.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
+  EXPECT_EQ(st().PlayState, state);
   const std::string other = app.folder("n/", {"x.mid", "y.mid"});
   EXPECT_EQ(Playerctl({"open", FileUrl(other)}).code, 0);
   ASSERT_TRUE(WaitFor([&] { return st().TrackList.Count() == 2 && st().PlayState == Playing; }));

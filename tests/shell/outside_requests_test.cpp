@@ -64,14 +64,16 @@ TEST_F(OutsideRequestsTest, RequestsComingDuringACommandRunAfterIt) {
   form->LoadPlayList(app.folder("m/", {"a.mid", "b.mid", "c.mid"}), "");
   Drain();
   ASSERT_EQ(st().PlayState, Playing);
-  device.Fail("open /dev/zero");
+  // A file the device cannot open.
+  const std::string broken = app.folder("x/", {"broken.mid"}) + "broken.mid";
+  device.Fail("open " + broken);
   // Next, an open and stop come back to back: the two later ones arrive
   // while the next step lets messages run.
   bool sent = false;
   form->engine().hooks.ProcessMessages = [&] {
     if (!sent && st().NextBusy) {
       sent = true;
-      EXPECT_EQ(controls->OpenUri(FileUrl("/dev/zero")), MediaControls::OpenResult::Opening);
+      EXPECT_EQ(controls->OpenUri(FileUrl(broken)), MediaControls::OpenResult::Opening);
       EXPECT_TRUE(controls->Stop());
     }
     QCoreApplication::processEvents();
@@ -79,7 +81,7 @@ TEST_F(OutsideRequestsTest, RequestsComingDuringACommandRunAfterIt) {
   EXPECT_TRUE(controls->Next());
   Drain();
   ASSERT_TRUE(sent);
-  EXPECT_EQ(prompts.errors, std::vector<std::string>{"/dev/zeroが開けません。"});
+  EXPECT_EQ(prompts.errors, std::vector<std::string>{broken + "が開けません。"});
   // The open came after the step and failed: no list, nothing playing,
   // nothing to go to.
   EXPECT_TRUE(st().TrackList.Empty());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QAction>
 #include <QDropEvent>
@@ -277,6 +278,14 @@ TEST_F(WindowBuildTest, DropsOpenTheFirstItemUnlessAListIsBeingBuilt) {
   EXPECT_TRUE(sources.WMDropFiles({folder + "b.mid", folder + "a.mid"}));
   EXPECT_EQ(Tracks(), Names{folder + "b.mid"});
   EXPECT_EQ(sources.OpenDialogDir, folder);
+
+  // A device or a FIFO is no track: the list stays as it is.
+  const std::string fifo = app.file("Dropped/pipe.mid");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+    EXPECT_FALSE(sources.WMDropFiles({path})) << path;
+    EXPECT_EQ(Tracks(), Names{folder + "b.mid"});
+  }
 
   // A real drop event of a folder, opened once the drop has ended.
   QMimeData data;

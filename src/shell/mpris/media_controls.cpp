@@ -235,6 +235,7 @@ MediaControls::OpenResult MediaControls::OpenUri(const QString& uri) {
   const std::optional<std::string> path = PathOfFileUri(uri);
   if (!path) return OpenResult::NotAFileUri;
   if (!DirectoryExists(*path) && !FileExists(*path)) return OpenResult::Missing;
+  if (FileExists(*path) && !RegularFileExists(*path)) return OpenResult::NotAFile;
   if (Blocked()) return OpenResult::Blocked;
   if (engine_.state.Building) return OpenResult::Building;
   // The open itself is refused if a build has begun by then.

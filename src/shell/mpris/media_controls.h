@@ -67,9 +67,10 @@ class MediaControls : public QObject, public ViewObserver {
   // repeat off, and the property then reads "Playlist".
   bool SetLoopStatus(const QString& status);
   bool SetShuffle(bool on);
-  enum class OpenResult { Opening, NotAFileUri, Missing, Building, Blocked };
-  // A file:// URI of a folder or a file, opened as a dropped one is (once
-  // the request has been answered and no command runs).
+  enum class OpenResult { Opening, NotAFileUri, Missing, NotAFile, Building, Blocked };
+  // A file:// URI of a folder or a regular file, opened as a dropped one is
+  // (once the request has been answered and no command runs). Anything
+  // else (a device, a FIFO, a socket) is refused before anything stops.
   OpenResult OpenUri(const QString& uri);
   void Raise();
   bool Quit();  // as the close box, once the request has been answered

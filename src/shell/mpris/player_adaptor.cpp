@@ -51,6 +51,10 @@ void PlayerAdaptor::OpenUri(const QString& Uri) {
       object_->Refuse("org.freedesktop.DBus.Error.FileNotFound",
                       QStringLiteral("No such file or folder"));
       break;
+    case MediaControls::OpenResult::NotAFile:
+      object_->Refuse("org.freedesktop.DBus.Error.InvalidArgs",
+                      QStringLiteral("Not a folder or a regular file"));
+      break;
     case MediaControls::OpenResult::Blocked:
       Answer(false);
       break;
