@@ -134,6 +134,7 @@ std::string UserRuntimeFolder(const std::string& tmpRoot, std::string home) {
 struct SingleInstance::Request {
   QSocketNotifier* notifier = nullptr;  // a child of the instance
   std::string line;                     // what came so far
+  uint64_t serial = 0;                  // the order of acceptance
 };
 
 SingleInstance::SingleInstance(std::string baseFolder, QObject* parent) : QObject(parent) {
@@ -209,7 +210,7 @@ void SingleInstance::Listen() {
   if (ok) {
     ::unlink(passing.c_str());
     ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-         ::chmod(passing.c_str(), 0600) == 0 && ::listen(fd, kMaxOpenRequests) == 0 &&
+         ::chmod(passing.c_str(), 0600) == 0 && ::listen(fd, SOMAXCONN) == 0 &&
          ::rename(passing.c_str(), socketPath_.c_str()) == 0;
     if (!ok) ::unlink(passing.c_str());
   }
@@ -286,11 +287,16 @@ void SingleInstance::AcceptConnections() {
       }
       return;
     }
-    if (!PeerIsUs(fd) || open_.size() >= static_cast<size_t>(kMaxOpenRequests)) {
+    if (!PeerIsUs(fd)) {
       ::close(fd);
       continue;
     }
+    // Full: a new connection takes the place of the one waiting longest,
+    // one that has sent nothing first. Peers that hold connections open
+    // thus never keep a real start from being heard.
+    if (open_.size() >= static_cast<size_t>(kMaxOpenRequests)) DropLongestWaiting();
     auto request = std::make_unique<Request>();
+    request->serial = ++accepted_;
     request->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     QSocketNotifier* notifier = request->notifier;
     connect(notifier, &QSocketNotifier::activated, this, [this, fd] { ReadRequest(fd); });
@@ -335,6 +341,19 @@ void SingleInstance::ReadRequest(int fd) {
     got.append(buffer, static_cast<size_t>(n));
   }
   Drop(fd);
+}
+
+void SingleInstance::DropLongestWaiting() {
+  auto oldest = open_.end();
+  for (auto it = open_.begin(); it != open_.end(); ++it) {
+    if (oldest == open_.end()) {
+      oldest = it;
+      continue;
+    }
+    const bool idle = it->second->line.empty(), oldestIdle = oldest->second->line.empty();
+    if (idle != oldestIdle ? idle : it->second->serial < oldest->second->serial) oldest = it;
+  }
+  if (oldest != open_.end()) Drop(oldest->first);
 }
 
 void SingleInstance::Drop(int fd) {

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,6 +85,7 @@ class SingleInstance : public QObject {
   void Relisten();
   void AcceptConnections();
   void ReadRequest(int fd);
+  void DropLongestWaiting();
   void Drop(int fd);
 
   std::string lockPath_;
@@ -96,9 +98,11 @@ class SingleInstance : public QObject {
   QPointer<QSocketNotifier> acceptNotifier_;
   QPointer<QTimer> watchdog_;
   std::map<int, std::unique_ptr<Request>> open_;  // connections being read
+  uint64_t accepted_ = 0;
 };
 
-// At most this many connections are read at once; more are closed at once.
+// At most this many connections are read at once; a new one takes the place
+// of the one waiting longest.
 inline constexpr int kMaxOpenRequests = 8;
 // The longest path a later start hands over.
 inline constexpr size_t kMaxOpenPath = 4096;

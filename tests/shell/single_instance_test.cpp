@@ -261,8 +261,8 @@ TEST(SingleInstance, IdleConnectionsNeitherPileUpNorBlockActivation) {
   Folder base;
   SingleInstance first(base.path());
   ASSERT_TRUE(first.TryBecomeFirst());
-  // Many connections that never send a line; beyond the first few they are
-  // closed at once.
+  // Many connections that never send a line; beyond the first few the
+  // oldest are closed at once.
   std::vector<int> idle;
   for (int i = 0; i < 40; ++i) {
     const int fd = Connect(first.SocketPath());
@@ -274,6 +274,11 @@ TEST(SingleInstance, IdleConnectionsNeitherPileUpNorBlockActivation) {
   int open = 0;
   for (const int fd : idle) open += !ClosedByPeer(fd);
   EXPECT_LE(open, kMaxOpenRequests);
+  // While a peer holds them, a real start is still heard, twice.
+  for (int i = 0; i < 2; ++i) {
+    SingleInstance second(base.path());
+    EXPECT_TRUE(Activates(first, second));
+  }
   // Once their time is up they are closed, and a later start is heard.
   QTest::qWait(kRequestTimeoutMs + 500);
   open = 0;
