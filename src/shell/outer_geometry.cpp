@@ -1,8 +1,13 @@
 #include "shell/outer_geometry.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <vector>
+
+#include "shell/screen_fit.h"
 
 namespace tg {
 
@@ -37,6 +42,17 @@ QRect OuterGeometry::Frame(const QWidget* window) {
 }
 
 void OuterGeometry::Restore(QWidget* window, int left, int top, int width, int height) {
+  // Stored bounds may be anything: fit them to the screens there are.
+  std::vector<QRect> screens;
+  for (const QScreen* s : QGuiApplication::screens()) screens.push_back(s->geometry());
+  const WindowBounds fit =
+      FitOnScreens({left != -1 ? left : window->x(), top != -1 ? top : window->y(), width, height},
+                   window->size(), window->minimumSizeHint().expandedTo(window->minimumSize()),
+                   screens);
+  left = fit.left;
+  top = fit.top;
+  width = fit.width;
+  height = fit.height;
   // Until the frame is known, the client area stands where the frame should.
   const QPoint at(left != -1 ? left : window->x(), top != -1 ? top : window->y());
   window->move(at);

@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -147,6 +149,32 @@ TEST_F(MainWindowFrameTest, OuterGeometryStaysPutOverManyStarts) {
     }
   }
   EXPECT_TRUE(prompts.errors.empty());
+}
+
+// Stored bounds far beyond any screen are fitted to the screen before use,
+// and what is saved at the close is the fitted window.
+TEST_F(MainWindowFrameTest, HugeOrFarStoredBoundsAreFittedAndNotSavedBack) {
+  app.write("Ondrel.ini",
+            "[OndrelTG]\r\nWindowLeft=2147483647\r\nWindowTop=-2147483647\r\n"
+            "WindowWidth=2147483647\r\nWindowHeight=2147483647\r\n");
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  {
+    auto form = Make(&prompts);
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(form->width(), screen.width());
+    EXPECT_LE(form->height(), screen.height());
+    EXPECT_TRUE(form->geometry().intersects(screen));
+    form->close();
+  }
+  const std::vector<std::string> saved = Geometry(app);
+  ASSERT_EQ(saved.size(), 4u);
+  EXPECT_LE(std::stoll(saved[2]), screen.width());
+  EXPECT_LE(std::stoll(saved[3]), screen.height());
+  EXPECT_GE(std::stoll(saved[0]), screen.left() - std::stoll(saved[2]));
+  EXPECT_LE(std::stoll(saved[0]), screen.right());
+  EXPECT_GE(std::stoll(saved[1]), screen.top() - std::stoll(saved[3]));
+  EXPECT_LE(std::stoll(saved[1]), screen.bottom());
 }
 
 TEST_F(MainWindowFrameTest, OuterBoundsAreTheFrameOnceItIsKnown) {
