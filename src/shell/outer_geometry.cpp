@@ -13,6 +13,10 @@ namespace tg {
 
 namespace {
 
+// The least size stored bounds give the window (its layout may ask for more
+// than the designed frame, which is kept as it is).
+const QSize kLeastSize(64, 32);
+
 // The window manager frames a window within a few milliseconds of its
 // mapping, more on a loaded machine; one that has not done so after five
 // seconds never will. While it builds the frame, the extents it reports can
@@ -47,8 +51,7 @@ void OuterGeometry::Restore(QWidget* window, int left, int top, int width, int h
   for (const QScreen* s : QGuiApplication::screens()) screens.push_back(s->geometry());
   const WindowBounds fit =
       FitOnScreens({left != -1 ? left : window->x(), top != -1 ? top : window->y(), width, height},
-                   window->size(), window->minimumSizeHint().expandedTo(window->minimumSize()),
-                   screens);
+                   window->size(), window->minimumSize().expandedTo(kLeastSize), screens);
   left = fit.left;
   top = fit.top;
   width = fit.width;
