@@ -188,6 +188,9 @@ def parse_seeds():
         "long.bin": b"\x03/tmp/../tmp/./x//y/../../z.mid",
         "relative.bin": b"\x03" + b"x/" * 200,
         "up.bin": b"\x03/" + b"../" * 300 + b"tmp",
+        "activate.bin": b"\x04ACTIVATE\n",
+        "open_req.bin": b"\x04OPEN 14\n/music/a b.mid",
+        "open_part.bin": b"\x04OPEN 4096\n/x",
     }
 
 

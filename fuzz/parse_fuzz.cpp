@@ -1,16 +1,19 @@
 // libFuzzer target for the parsers of text from outside: file URLs and
-// text/uri-lists (drops, the media controls), media command strings, and the
-// long-name expansion of a command-line path. The first byte picks the
+// text/uri-lists (drops, the media controls), media command strings, the
+// long-name expansion of a command-line path, and the requests a later start
+// sends over the single-instance socket. The first byte picks the
 // parser; the rest is its input. Build and run with fuzz/run.sh.
 #include <unistd.h>
 
 #include <QByteArray>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/file_url.h"
 #include "platform/media/mci_command.h"
+#include "shell/activation_request.h"
 #include "shell/long_path_name.h"
 
 #include "fuzz_support.h"
@@ -58,13 +61,37 @@ void LongName(const std::string& text) {
   Check(got.size() <= path.size() + base + 1, "no longer than its input");
 }
 
+void Request(const std::string& text) {
+  std::string path;
+  size_t more = 0;
+  if (tg::ParseActivationRequest(text, path, more) == tg::ActivationRequest::Open) {
+    Check(!path.empty() && path.front() == '/' && path.size() <= tg::kMaxOpenPath,
+          "an open request carries an absolute path");
+    Check(tg::ActivationRequestFor(path) == text, "request round trip");
+  }
+  // Read as the first instance reads a connection: never more than asked
+  // for, in pieces of any size (here: the first byte's value, then the rest).
+  std::string got;
+  size_t at = 0;
+  const size_t piece = text.empty() ? 1 : 1 + static_cast<unsigned char>(text[0]);
+  for (;;) {
+    const tg::ActivationRequest r = tg::ParseActivationRequest(got, path, more);
+    if (r != tg::ActivationRequest::More) break;
+    Check(more > 0, "more wants bytes");
+    if (at == text.size()) break;  // the peer closed
+    const size_t n = std::min({more, piece, text.size() - at});
+    got.append(text, at, n);
+    at += n;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tg::fuzz::g_target = "parse_fuzz";
   if (size == 0) return 0;
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 4) {
+  switch (data[0] % 5) {
     case 0:
       FileUrl(text);
       break;
@@ -73,6 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case 2:
       Command(text);
+      break;
+    case 4:
+      Request(text);
       break;
     default:
       LongName(text);

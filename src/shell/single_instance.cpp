@@ -20,45 +20,7 @@
 namespace tg {
 namespace {
 
-constexpr char kActivate[] = "ACTIVATE\n";
-constexpr char kOpen[] = "OPEN ";  // then the path's length in bytes, a line break, the path
-constexpr size_t kMaxRequest = 64;  // the first line
 constexpr int kConnectMs = 2000;
-
-enum class Parsed { More, Activate, Open, Bad };
-
-// What the bytes of one connection ask for. More: `more` bytes at most are
-// still wanted. A path must be absolute and hold no NUL; nothing may follow
-// the request.
-Parsed ParseRequest(const std::string& got, std::string& path, size_t& more) {
-  const size_t end = got.find('\n');
-  if (end == std::string::npos) {
-    if (got.size() >= kMaxRequest) return Parsed::Bad;
-    more = kMaxRequest - got.size();
-    return Parsed::More;
-  }
-  if (got.compare(0, end + 1, kActivate) == 0)
-    return got.size() == end + 1 ? Parsed::Activate : Parsed::Bad;
-  const size_t head = sizeof kOpen - 1;
-  if (got.compare(0, head, kOpen) != 0) return Parsed::Bad;
-  const std::string digits = got.substr(head, end - head);
-  if (digits.empty() || digits.size() > 5) return Parsed::Bad;
-  size_t length = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return Parsed::Bad;
-    length = length * 10 + static_cast<size_t>(c - '0');
-  }
-  if (length == 0 || length > kMaxOpenPath) return Parsed::Bad;
-  const size_t total = end + 1 + length;
-  if (got.size() < total) {
-    more = total - got.size();
-    return Parsed::More;
-  }
-  if (got.size() > total) return Parsed::Bad;
-  path = got.substr(end + 1);
-  if (path.front() != '/' || path.find('\0') != std::string::npos) return Parsed::Bad;
-  return Parsed::Open;
-}
 
 // The user id at the other end of a connected local socket.
 bool PeerIsUs(int fd) {
@@ -318,19 +280,19 @@ void SingleInstance::ReadRequest(int fd) {
   for (;;) {
     std::string path;
     size_t more = 0;
-    switch (ParseRequest(got, path, more)) {
-      case Parsed::Activate:
+    switch (ParseActivationRequest(got, path, more)) {
+      case ActivationRequest::Activate:
         Drop(fd);
         emit activationRequested();
         return;
-      case Parsed::Open:
+      case ActivationRequest::Open:
         Drop(fd);
         emit openRequested(QByteArray::fromStdString(path));
         return;
-      case Parsed::Bad:
+      case ActivationRequest::Bad:
         Drop(fd);
         return;
-      case Parsed::More:
+      case ActivationRequest::More:
         break;
     }
     char buffer[1024];
@@ -367,12 +329,8 @@ void SingleInstance::Drop(int fd) {
 }
 
 bool SingleInstance::ActivateFirst(const std::string& path) {
-  std::string request = kActivate;
-  if (!path.empty()) {
-    if (path.front() != '/' || path.size() > kMaxOpenPath || path.find('\0') != std::string::npos)
-      return false;
-    request = kOpen + std::to_string(path.size()) + "\n" + path;
-  }
+  const std::string request = ActivationRequestFor(path);
+  if (request.empty()) return false;
   // Only a socket of ours is trusted, and only when the peer is us too.
   sockaddr_un addr{};
   if (socketPath_.empty() || OwnerOf(socketPath_) != PathOwner::Ours || !Address(socketPath_, addr))

@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+#include "shell/activation_request.h"
+
 class QSocketNotifier;
 class QTimer;
 
@@ -104,8 +106,6 @@ class SingleInstance : public QObject {
 // At most this many connections are read at once; a new one takes the place
 // of the one waiting longest.
 inline constexpr int kMaxOpenRequests = 8;
-// The longest path a later start hands over.
-inline constexpr size_t kMaxOpenPath = 4096;
 // A connection that has not sent its request by then is closed.
 inline constexpr int kRequestTimeoutMs = 2000;
 // How often a socket that stopped is looked for.
