@@ -102,5 +102,15 @@ TEST_F(HostileNamesTest, OneFolderWrittenManyWaysIsOneFolder) {
   EXPECT_EQ(Tracks(), Names{folder + "b.mid"});
 }
 
+TEST_F(HostileNamesTest, AFolderBeyondTheSystemsLimitGetsTheNoTracksError) {
+  std::string deep = app.file("");
+  while (deep.size() <= 70000) deep += "x/";
+  Load(deep);
+  // (Compared whole, not printed: the path is long.)
+  EXPECT_TRUE(errors() == Names{"選択フォルダに楽曲ファイルが見つかりません。"});
+  EXPECT_TRUE(Tracks().empty());
+  EXPECT_FALSE(FileExists(app.file("Cache/TGHistory.dat")));
+}
+
 }  // namespace
 }  // namespace tg::test
