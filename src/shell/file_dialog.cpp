@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -20,6 +19,7 @@
 #include <QTreeWidget>
 
 #include "platform/text_codec.h"
+#include "shell/fitted_message_box.h"
 #include "shell/native_file_dialog.h"
 #include "shell/open_sources.h"
 
@@ -270,11 +270,11 @@ void ByteFileDialog::accept() {
 
 void ByteFileDialog::ReportMissing(const std::string& path) {
   const bool files = listing_.mode() == FolderListing::Mode::Files;
-  QMessageBox box(QMessageBox::Warning, windowTitle(),
-                  DisplayPath(path) + QLatin1Char('\n') +
-                      (files ? QStringLiteral("ファイルが見つかりません。")
-                             : QStringLiteral("フォルダーが見つかりません。")),
-                  QMessageBox::Ok, this);
+  FittedMessageBox box(QMessageBox::Warning, windowTitle(),
+                       DisplayPath(path) + QLatin1Char('\n') +
+                           (files ? QStringLiteral("ファイルが見つかりません。")
+                                  : QStringLiteral("フォルダーが見つかりません。")),
+                       QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
