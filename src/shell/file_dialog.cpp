@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -20,6 +19,7 @@
 #include <QTreeWidget>
 
 #include "platform/text_codec.h"
+#include "shell/fitted_message_box.h"
 #include "shell/native_file_dialog.h"
 #include "shell/open_sources.h"
 
@@ -32,6 +32,11 @@ constexpr int kIndexRole = Qt::UserRole;
 QString SizeText(int64_t size) {
   if (size < 0) return {};
   return QLocale::system().formattedDataSize(size, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+bool IsEnter(const QKeyEvent* key) {
+  return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+         !(key->modifiers() & ~Qt::KeypadModifier);
 }
 
 }  // namespace
@@ -49,7 +54,8 @@ ByteFileDialog::ByteFileDialog(FolderListing::Mode mode, QWidget* parent)
 
   auto* placeLabel = new QLabel(QStringLiteral("場所(&I):"), this);
   placeEdit_ = new QLineEdit(this);
-  placeEdit_->setReadOnly(true);
+  placeEdit_->setObjectName(QStringLiteral("place"));
+  placeEdit_->installEventFilter(this);
   placeLabel->setBuddy(placeEdit_);
   upButton_ = new QToolButton(this);
   upButton_->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
@@ -60,6 +66,15 @@ ByteFileDialog::ByteFileDialog(FolderListing::Mode mode, QWidget* parent)
   top->addWidget(placeEdit_, 1);
   top->addWidget(upButton_);
   grid->addLayout(top, 0, 0, 1, 3);
+
+  placeNote_ = new QLabel(this);
+  placeNote_->setObjectName(QStringLiteral("placeNote"));
+  placeNote_->setTextFormat(Qt::PlainText);
+  // A long path is cut at the dialog's edge rather than widening it.
+  placeNote_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  placeNote_->hide();
+  connect(placeEdit_, &QLineEdit::textEdited, placeNote_, &QWidget::hide);
+  grid->addWidget(placeNote_, 1, 0, 1, 3);
 
   view_ = new QTreeWidget(this);
   view_->setObjectName(QStringLiteral("entries"));
@@ -80,14 +95,14 @@ ByteFileDialog::ByteFileDialog(FolderListing::Mode mode, QWidget* parent)
   view_->installEventFilter(this);
   connect(view_, &QTreeWidget::itemActivated, this, [this] { ActivateSelected(); });
   connect(view_, &QTreeWidget::itemSelectionChanged, this, &ByteFileDialog::SelectionChanged);
-  grid->addWidget(view_, 1, 0, 1, 3);
+  grid->addWidget(view_, 2, 0, 1, 3);
 
   auto* nameLabel = new QLabel(
       files ? QStringLiteral("ファイル名(&N):") : QStringLiteral("フォルダー(&F):"), this);
   nameEdit_ = new QLineEdit(this);
   nameLabel->setBuddy(nameEdit_);
-  grid->addWidget(nameLabel, 2, 0);
-  grid->addWidget(nameEdit_, 2, 1);
+  grid->addWidget(nameLabel, 3, 0);
+  grid->addWidget(nameEdit_, 3, 1);
 
   auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
   okButton_ = buttons->addButton(files ? QStringLiteral("開く(&O)") : QStringLiteral("OK"),
@@ -97,9 +112,9 @@ ByteFileDialog::ByteFileDialog(FolderListing::Mode mode, QWidget* parent)
   okButton_->setDefault(true);
   connect(okButton_, &QPushButton::clicked, this, &ByteFileDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &ByteFileDialog::reject);
-  grid->addWidget(buttons, 2, 2, 2, 1, Qt::AlignTop);
+  grid->addWidget(buttons, 3, 2, 2, 1, Qt::AlignTop);
 
-  int row = 3;
+  int row = 4;
   if (files) {
     auto* typeLabel = new QLabel(QStringLiteral("ファイルの種類(&T):"), this);
     typeBox_ = new QComboBox(this);
@@ -146,6 +161,7 @@ void ByteFileDialog::Fill(const std::string& selectName) {
   filling_ = true;
   view_->clear();
   placeEdit_->setText(DisplayPath(listing_.folder()));
+  placeNote_->hide();
   upButton_->setEnabled(listing_.folder() != "/");
   const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
   const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
@@ -204,12 +220,30 @@ void ByteFileDialog::GoUp() {
   if (listing_.Up(&left)) Fill(left);
 }
 
-void ByteFileDialog::ActivateSelected() {
-  const int index = SelectedIndex();
-  if (index < 0) {
-    accept();
+void ByteFileDialog::GoToPlace() {
+  const std::string was = listing_.folder();
+  const int selected = SelectedIndex();
+  const std::string keep =
+      selected >= 0 ? listing_.entries()[static_cast<size_t>(selected)].name : std::string();
+  const FolderListing::PlaceResult place = listing_.GoToPlace(placeEdit_->text());
+  using P = FolderListing::Place;
+  if (place.outcome == P::Shown) {
+    Fill(listing_.folder() == was ? keep : std::string());
+    view_->setFocus();
     return;
   }
+  const QString why = place.outcome == P::NotFolder ? QStringLiteral("フォルダーではありません。")
+                      : place.outcome == P::Unreadable
+                          ? QStringLiteral("フォルダーを開けません。")
+                          : QStringLiteral("フォルダーが見つかりません。");
+  placeNote_->setText(why + QLatin1Char('\n') + DisplayPath(place.path));
+  placeNote_->show();
+}
+
+void ByteFileDialog::ActivateSelected() {
+  // Nothing chosen: the folder shown is taken by the OK button only.
+  const int index = SelectedIndex();
+  if (index < 0) return;
   if (listing_.entries()[static_cast<size_t>(index)].folder) {
     if (listing_.Enter(index)) Fill({});
     return;
@@ -236,16 +270,32 @@ void ByteFileDialog::accept() {
 
 void ByteFileDialog::ReportMissing(const std::string& path) {
   const bool files = listing_.mode() == FolderListing::Mode::Files;
-  QMessageBox box(QMessageBox::Warning, windowTitle(),
-                  DisplayPath(path) + QLatin1Char('\n') +
-                      (files ? QStringLiteral("ファイルが見つかりません。")
-                             : QStringLiteral("フォルダーが見つかりません。")),
-                  QMessageBox::Ok, this);
+  FittedMessageBox box(QMessageBox::Warning, windowTitle(),
+                       DisplayPath(path) + QLatin1Char('\n') +
+                           (files ? QStringLiteral("ファイルが見つかりません。")
+                                  : QStringLiteral("フォルダーが見つかりません。")),
+                       QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
+void ByteFileDialog::keyPressEvent(QKeyEvent* event) {
+  // Enter that no control took (the name field, the type box, ...): never
+  // the folder shown by itself, which the default button would accept.
+  if (IsEnter(event)) {
+    event->accept();
+    if (!nameEdit_->text().isEmpty() || SelectedIndex() >= 0) accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
 bool ByteFileDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == placeEdit_ && event->type() == QEvent::KeyPress &&
+      IsEnter(static_cast<QKeyEvent*>(event))) {
+    GoToPlace();
+    return true;
+  }
   if (watched == view_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & ~Qt::KeypadModifier) return QDialog::eventFilter(watched, event);

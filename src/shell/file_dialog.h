@@ -3,7 +3,10 @@
 // layer's folder listing, so that every name is listed whatever its bytes
 // and the chosen path comes back byte for byte. Keys: Enter opens a folder
 // or accepts a file, Backspace (or Alt+Up) goes up, typing in the list
-// jumps to a name, Ctrl+H shows or hides hidden entries.
+// jumps to a name, Ctrl+H shows or hides hidden entries. A path typed in the
+// place field is gone to by Enter; a text that names no folder is reported
+// under the field, which keeps it. Enter accepts only a chosen entry or a
+// typed name; the folder shown is accepted by the OK button alone.
 #include <QDialog>
 #include <string>
 
@@ -11,6 +14,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -33,16 +38,21 @@ class ByteFileDialog : public QDialog {
   QComboBox* typeBox() const { return typeBox_; }
   QCheckBox* hiddenBox() const { return hiddenBox_; }
   QLineEdit* placeEdit() const { return placeEdit_; }
+  // Says why a typed place was not gone to; hidden otherwise.
+  QLabel* placeNote() const { return placeNote_; }
 
   // Goes up one folder, selecting the folder left.
   void GoUp();
   // Enter on the selected entry: into a folder, or accepts a file.
   void ActivateSelected();
-  // The OK button (and Enter in the name field).
+  // Enter in the place field: shows the folder typed there.
+  void GoToPlace();
+  // The OK button, and Enter where a name is typed or an entry selected.
   void accept() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Fill(const std::string& selectName);
@@ -53,6 +63,7 @@ class ByteFileDialog : public QDialog {
   FolderListing listing_;
   std::string chosen_;
   QLineEdit* placeEdit_;
+  QLabel* placeNote_;
   QToolButton* upButton_;
   QTreeWidget* view_;
   QLineEdit* nameEdit_;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/file_system.h"
+#include "platform/file_url.h"
 #include "platform/path_words.h"
 #include "platform/string_list.h"
 #include "platform/text_codec.h"
@@ -25,11 +26,33 @@ std::string HomeFolder() {
   return "/";
 }
 
-std::string CurrentFolder() {
-  std::string buffer(4096, '\0');
-  if (!::getcwd(buffer.data(), buffer.size())) return {};
-  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-  return IncludeTrailingPathDelimiter(buffer);
+// The home folder of "~" or "~user" (with "/"); empty for an unknown user.
+std::string HomeOf(const std::string& user) {
+  if (user.empty()) return HomeFolder();
+  const passwd* pw = ::getpwnam(user.c_str());
+  if (!pw || !pw->pw_dir || *pw->pw_dir != '/') return {};
+  return IncludeTrailingPathDelimiter(pw->pw_dir);
+}
+
+// An absolute path with "//", "." and ".." folded away by the text; a
+// trailing "/" is kept.
+std::string FoldPath(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = path.empty() || path.front() != '/' ? 0 : 1;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string folded = "/";
+  for (const std::string& part : parts) folded += part + "/";
+  return folded;
 }
 
 // The nearest existing folder at or above path (with "/"), or empty.
@@ -56,6 +79,30 @@ bool HasExtension(const std::string& name, const std::vector<std::string>& exts)
     return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   });
   return std::find(exts.begin(), exts.end(), ext) != exts.end();
+}
+
+// Each name of a folded path that is not there as typed is looked for as it
+// is shown in its folder, so that a name that is not UTF-8 can be typed as
+// it is shown.
+std::string WithShownNames(const std::string& path) {
+  std::string found = "/";
+  size_t start = 1;
+  while (start < path.size()) {
+    const size_t end = path.find('/', start);  // a folded path ends in "/"
+    std::string name = path.substr(start, end - start);
+    std::vector<DirEntry> entries;
+    if (!PathExists(found + name) && ListFolder(found, entries)) {
+      const QString typed = QString::fromUtf8(name);
+      for (DirEntry& e : entries)
+        if (DisplayText(e.name) == typed) {
+          name = std::move(e.name);
+          break;
+        }
+    }
+    found += name + "/";
+    start = end + 1;
+  }
+  return found;
 }
 
 }  // namespace
@@ -175,6 +222,51 @@ FolderListing::Choice FolderListing::Confirm(const QString& typed, int selected)
   return {Outcome::Missing, path};
 }
 
+std::string FolderListing::PlacePath(const QString& typed) const {
+  if (typed.isEmpty()) return folder_;
+  std::string path;
+  if (typed.startsWith(QLatin1String("file://"))) {
+    path = PathFromFileUrl(QUrl(typed));  // another host's is a name here, not found
+  } else if (typed.startsWith(QLatin1Char('~'))) {
+    const qsizetype slash = typed.indexOf(QLatin1Char('/'));
+    const std::string home = HomeOf(ToBytes(typed.mid(1, slash < 0 ? -1 : slash - 1)));
+    // "~someone" who is no user is a name like any other.
+    if (!home.empty()) path = home + (slash < 0 ? std::string() : ToBytes(typed.mid(slash + 1)));
+  }
+  if (path.empty() && typed.startsWith(QLatin1Char('/')) && folder_.empty()) {
+    path = ToBytes(typed);
+  } else if (path.empty() && typed.startsWith(QLatin1Char('/'))) {
+    // The part that reads as the folder shown keeps its bytes: a name that
+    // is not UTF-8 cannot be typed back. The place field shows each name on
+    // its own (DisplayPath), so its n-th "/" is the folder's n-th "/".
+    const QString shown = DisplayPath(folder_);
+    qsizetype same = 0;
+    while (same < typed.size() && same < shown.size() && typed[same] == shown[same]) ++same;
+    qsizetype cut = -1;  // the last "/" of shown where typed agrees up to it
+    for (qsizetype i = std::min(same, shown.size() - 1); i >= 0; --i)
+      if (shown[i] == QLatin1Char('/') && (i < same || i == typed.size())) {
+        cut = i;
+        break;
+      }
+    const auto slashes = std::count(shown.begin(), shown.begin() + cut, QLatin1Char('/'));
+    size_t byteCut = 0;
+    for (qsizetype n = 0; n <= slashes; ++n) byteCut = folder_.find('/', n ? byteCut + 1 : 0);
+    path = folder_.substr(0, byteCut) + ToBytes(typed.mid(cut));
+  }
+  if (path.empty()) path = folder_ + ToBytes(typed);
+  return WithShownNames(FoldPath(path));
+}
+
+FolderListing::PlaceResult FolderListing::GoToPlace(const QString& typed) {
+  const std::string path = PlacePath(typed);
+  if (Open(path)) return {Place::Shown, folder_};
+  if (DirectoryExists(path)) return {Place::Unreadable, path};
+  // The folded path ends in "/"; without it a file is seen as such.
+  const std::string named = WithoutTrailingSlash(path);
+  if (PathExists(named)) return {Place::NotFolder, named};
+  return {Place::Missing, named};
+}
+
 std::string FolderListing::FolderBrowserStart(const std::string& initDir, std::string* selectName) {
   if (selectName) selectName->clear();
   if (initDir.size() >= 2 && initDir.front() == '/') {
@@ -191,9 +283,7 @@ std::string FolderListing::FolderBrowserStart(const std::string& initDir, std::s
 
 std::string FolderListing::OpenDialogStart(const std::string& initDir) {
   std::string start = ExistingFolderAt(initDir);
-  if (start.empty()) start = CurrentFolder();
-  if (start.empty() || !DirectoryExists(start)) start = HomeFolder();
-  return start;
+  return start.empty() ? HomeFolder() : start;
 }
 
 }  // namespace tg

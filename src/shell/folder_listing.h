@@ -35,6 +35,13 @@ class FolderListing {
     Outcome outcome;
     std::string path;
   };
+  // What going to a typed place did: shown, or why not (nothing there,
+  // something that is no folder, a folder that cannot be read).
+  enum class Place { Shown, Missing, NotFolder, Unreadable };
+  struct PlaceResult {
+    Place outcome;
+    std::string path;
+  };
 
   explicit FolderListing(Mode mode, std::vector<NameFilter> filters = {});
 
@@ -75,12 +82,24 @@ class FolderListing {
   // file mode, or by Enter on a folder), the path chosen, or a missing path.
   Choice Confirm(const QString& typed, int selected) const;
 
+  // The folder a text typed in the place field names: "~" and "~user" at
+  // its start name home folders, "file://" URLs their path, a text not
+  // beginning with "/" lies in the folder shown; the part that still reads
+  // as the folder shown keeps that folder's bytes, the rest is UTF-8, and a
+  // name not there as typed is the one shown so in its folder (a name that
+  // is not UTF-8 is typed as it is shown); "." and ".." are folded by the
+  // text, as a shell's cd does. Empty text names the folder shown.
+  std::string PlacePath(const QString& typed) const;
+  // Shows the folder PlacePath names; anything else leaves the listing as
+  // it was.
+  PlaceResult GoToPlace(const QString& typed);
+
   // Where the folder browser starts: the parent of initDir (at least two
   // bytes long), with initDir's name to select; else the nearest existing
   // folder above it; else the home folder.
   static std::string FolderBrowserStart(const std::string& initDir, std::string* selectName);
   // Where the open-file dialog starts: initDir, else the nearest existing
-  // folder above it, else the current folder, else the home folder.
+  // folder above it, else the home folder.
   static std::string OpenDialogStart(const std::string& initDir);
 
  private:

@@ -4,10 +4,10 @@
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFile>
-#include <QMessageBox>
 #include <QUrl>
 
 #include "platform/file_system.h"
+#include "shell/fitted_message_box.h"
 #include "shell/form1.h"
 
 void TForm1::H1Click() {
@@ -21,8 +21,8 @@ void TForm1::H1Click() {
 }
 
 void TForm1::About1Click() {
-  QMessageBox box(QMessageBox::Information, QStringLiteral("情報"), AboutText(), QMessageBox::Ok,
-                  this);
+  tg::FittedMessageBox box(QMessageBox::Information, QStringLiteral("情報"), AboutText(),
+                           QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }

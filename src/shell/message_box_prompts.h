@@ -1,5 +1,6 @@
 #pragma once
-// The player's boxes and questions as message boxes over the main window.
+// The player's boxes and questions as message boxes over the main window,
+// or over the dialog in front while one is open.
 #include "engine/user_prompts.h"
 
 class QWidget;

@@ -58,8 +58,20 @@ OpenSources::OpenSources(QMainWindow* window, PlayerState& state,
   window_->installEventFilter(this);
 }
 
+std::string OpenSources::StartFolder(const std::string& chosenBefore) const {
+  for (const StringList* list : {&state_.TrackList, &state_.HistoryList})
+    if (!list->Empty())
+      if (const std::string folder = ExtractFilePath((*list)[0]); DirectoryExists(folder))
+        return folder;
+  if (chosenBefore.empty() || !DirectoryExists(chosenBefore)) return {};
+  return IncludeTrailingPathDelimiter(chosenBefore);
+}
+
 void OpenSources::Folder1Click() {
-  const std::string chosen = BrowseFolder ? BrowseFolder(InitDir) : std::string();
+  // The browser shows the folder selected in its parent.
+  std::string start = StartFolder(InitDir);
+  if (start.size() > 1) start.pop_back();
+  const std::string chosen = BrowseFolder ? BrowseFolder(start) : std::string();
   if (chosen.empty()) return;
   InitDir = chosen;
   std::string folder = chosen;
@@ -68,7 +80,7 @@ void OpenSources::Folder1Click() {
 }
 
 void OpenSources::Open1Click() {
-  const std::string chosen = BrowseFile ? BrowseFile(OpenDialogDir) : std::string();
+  const std::string chosen = BrowseFile ? BrowseFile(StartFolder(OpenDialogDir)) : std::string();
   if (chosen.empty()) return;
   const std::string folder = ExtractFilePath(chosen);
   OpenDialogDir = folder;

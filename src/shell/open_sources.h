@@ -39,7 +39,14 @@ class OpenSources : public QObject {
   std::string InitDir;        // plBrowseFolder1's folder, for the run only
   std::string OpenDialogDir;  // OpenDialog1's initial folder
 
-  // The dialogs; empty text for a cancel. Replaceable in tests.
+  // Where the dialogs start: the folder of the open list, else that of the
+  // history's newest entry (the folder opened last), else chosenBefore (the
+  // dialog's own folder of this run); the first that exists, with a
+  // trailing "/". Empty when none does: the dialogs then start at home.
+  std::string StartFolder(const std::string& chosenBefore) const;
+
+  // The dialogs, given the folder to start in (the browser's without its
+  // trailing "/"); empty text for a cancel. Replaceable in tests.
   std::function<std::string(const std::string& initDir)> BrowseFolder;
   std::function<std::string(const std::string& initDir)> BrowseFile;
   // Brings the main window to the front before a dropped item is opened.

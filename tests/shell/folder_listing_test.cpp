@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_url.h"
 #include "platform/text_codec.h"
 #include "support/temp_app_dir.h"
 
@@ -177,10 +178,77 @@ TEST_F(FolderListingTest, DialogsStartWhereTheyLeftOff) {
   }
   EXPECT_EQ(FolderListing::OpenDialogStart(base), base);
   EXPECT_EQ(FolderListing::OpenDialogStart(base + "gone/a.mid"), base);
-  char here[4096];
-  ASSERT_NE(::getcwd(here, sizeof here), nullptr);
-  EXPECT_EQ(FolderListing::OpenDialogStart(""), std::string(here) + "/");
+  // Never the folder the program was started in.
+  EXPECT_EQ(FolderListing::OpenDialogStart(""), home);
   setenv("HOME", oldHome.c_str(), 1);
+}
+
+TEST_F(FolderListingTest, TypedPlacesNameFoldersAsAShellWould) {
+  const std::string home = app.folder("Home/");
+  const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  const std::string sjis = base + kSjisFolder + "/";
+  app.folder("Music/" + kSjisFolder + "/Deeper/");
+  FolderListing listing(FolderListing::Mode::Folders);
+  ASSERT_TRUE(listing.Open(sjis));
+  const QString shown = DisplayPath(sjis);  // what the place field shows
+  const QString url = FileUrlFromPath(sjis + "Deeper").toString(QUrl::FullyEncoded);
+  const struct {
+    QString typed;
+    std::string path;
+  } cases[] = {
+      {QString(), sjis},
+      {shown, sjis},
+      {shown.chopped(1), sjis},  // the trailing "/" removed
+      {shown + QStringLiteral("Deeper"), sjis + "Deeper/"},
+      {QStringLiteral("Deeper/."), sjis + "Deeper/"},
+      {QStringLiteral(".."), base},
+      {QStringLiteral("../../Music/./ソフト//Deeper/"), sjis + "Deeper/"},  // as shown
+      {QString::fromStdString(base) + QStringLiteral("ソフト"), sjis},
+      {QStringLiteral("~"), home},
+      {QStringLiteral("~/"), home},
+      {QStringLiteral("~/x/../y"), home + "y/"},
+      {QStringLiteral("~root"), "/root/"},
+      {QStringLiteral("~no-such-user-here/a"), sjis + "~no-such-user-here/a/"},
+      {QStringLiteral("/.."), "/"},
+      {url, sjis + "Deeper/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    EXPECT_EQ(listing.PlacePath(c.typed), c.path);
+  }
+  setenv("HOME", oldHome.c_str(), 1);
+}
+
+TEST_F(FolderListingTest, GoingToATypedPlaceShowsOnlyAFolder) {
+  FolderListing listing(FolderListing::Mode::Files, MusicFileFilters());
+  ASSERT_TRUE(listing.Open(base));
+  using P = FolderListing::Place;
+  const struct {
+    QString typed;
+    P outcome;
+    std::string path;
+  } cases[] = {
+      {QStringLiteral("b.mid"), P::NotFolder, base + "b.mid"},
+      {QStringLiteral("missing"), P::Missing, base + "missing"},
+      {QStringLiteral("/no/such/folder/"), P::Missing, "/no/such/folder"},
+      {QStringLiteral("ソフト"), P::Shown, base + kSjisFolder + "/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    const std::string before = listing.folder();
+    const FolderListing::PlaceResult result = listing.GoToPlace(c.typed);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(result.path, c.path);
+    EXPECT_EQ(listing.folder(), c.outcome == P::Shown ? c.path : before);
+  }
+  if (::geteuid() != 0) {  // root reads any folder
+    const std::string locked = app.folder("Locked/");
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    const FolderListing::PlaceResult result = listing.GoToPlace(QString::fromStdString(locked));
+    EXPECT_EQ(result.outcome, P::Unreadable);
+    ::chmod(locked.c_str(), 0700);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -148,6 +149,143 @@ TEST_F(OpenDialogsTest, OpenDialogListsAndReturnsAShiftJisFile) {
   sources->Open1Click();
   ASSERT_EQ(loads.size(), 2u);
   EXPECT_EQ(loads.back(), Load(music + kSjisFolder + "/", "in.mid"));
+}
+
+// HOME names another folder while it lives.
+class ScopedHome {
+ public:
+  explicit ScopedHome(const std::string& home) : old_(qgetenv("HOME")) {
+    qputenv("HOME", QByteArray::fromStdString(home));
+  }
+  ~ScopedHome() { qputenv("HOME", old_); }
+
+ private:
+  QByteArray old_;
+};
+
+QPushButton* ButtonShowing(ByteFileDialog& d, const QString& text) {
+  for (QPushButton* button : d.findChildren<QPushButton*>())
+    if (button->text() == text) return button;
+  return nullptr;
+}
+
+// Types text over the field's text; what QTest cannot type as keys (it
+// sends Latin-1 only) is put in as an input method would.
+void TypeInto(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Delete);
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80)
+      QTest::keyClick(edit, c.toLatin1());
+    else
+      edit->insert(QString(c));
+  }
+}
+
+TEST_F(OpenDialogsTest, PlaceFieldGoesToATypedFolderAndEnterNeverTakesTheFolderShown) {
+  ScopedHome home(app.path());
+  sources->InitDir = app.file("Music");
+  OnDialog([&](ByteFileDialog& d) {
+    EXPECT_FALSE(d.placeEdit()->isReadOnly());
+    // Enter in the place field as shown stays there, its entry still chosen.
+    d.placeEdit()->setFocus();
+    QTest::keyClick(d.placeEdit(), Qt::Key_Return);
+    ASSERT_TRUE(d.isVisible());
+    EXPECT_EQ(d.listing().folder(), app.path());
+    EXPECT_EQ(d.nameEdit()->text(), QStringLiteral("Music"));
+    auto* note = d.findChild<QLabel*>(QStringLiteral("placeNote"));
+    ASSERT_NE(note, nullptr);
+
+    // "~" is the home folder; a name that is not UTF-8 is typed as shown.
+    TypeInto(d.placeEdit(), QStringLiteral("~/Music/ソフト"));
+    QTest::keyClick(d.placeEdit(), Qt::Key_Return);
+    ASSERT_TRUE(d.isVisible());
+    EXPECT_EQ(d.listing().folder(), music + kSjisFolder + "/");
+    EXPECT_EQ(d.placeEdit()->text(), QString::fromStdString(music) + QStringLiteral("ソフト/"));
+    EXPECT_FALSE(note->isVisible());
+
+    // Texts that name no folder are reported in the dialog, which stays.
+    const struct {
+      QString typed;
+      QString says;
+    } wrong[] = {
+        {QStringLiteral("../b.mid"), QStringLiteral("フォルダーではありません。")},
+        {QStringLiteral("/no/such/place"), QStringLiteral("フォルダーが見つかりません。")},
+    };
+    for (const auto& w : wrong) {
+      SCOPED_TRACE(w.typed.toStdString());
+      TypeInto(d.placeEdit(), w.typed);
+      QTest::keyClick(d.placeEdit(), Qt::Key_Return);
+      ASSERT_TRUE(d.isVisible());
+      EXPECT_EQ(d.listing().folder(), music + kSjisFolder + "/");
+      EXPECT_EQ(d.placeEdit()->text(), w.typed) << "the text is kept to be put right";
+      EXPECT_TRUE(note->isVisible());
+      EXPECT_TRUE(note->text().startsWith(w.says)) << note->text().toStdString();
+    }
+    QTest::keyClicks(d.placeEdit(), QStringLiteral("x"));
+    EXPECT_FALSE(note->isVisible()) << "typing again clears the report";
+
+    // Nothing chosen: Enter in the list or the empty name field takes nothing.
+    ASSERT_EQ(d.view()->topLevelItemCount(), 0);
+    d.view()->setFocus();
+    QTest::keyClick(d.view(), Qt::Key_Return);
+    ASSERT_TRUE(d.isVisible());
+    d.nameEdit()->setFocus();
+    QTest::keyClick(d.nameEdit(), Qt::Key_Return);
+    ASSERT_TRUE(d.isVisible());
+    EXPECT_TRUE(loads.empty());
+    // The OK button takes the folder shown.
+    QPushButton* ok = ButtonShowing(d, QStringLiteral("OK"));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  sources->Folder1Click();
+  EXPECT_EQ(loads, (std::vector<Load>{{music + kSjisFolder + "/", ""}}));
+}
+
+TEST_F(OpenDialogsTest, DialogsStartAtTheOpenListElseTheNewestHistoryFolderElseHome) {
+  const std::string home = app.folder("Home/");
+  ScopedHome scopedHome(home);
+  const std::string sjis = music + kSjisFolder + "/";
+  const struct {
+    const char* what;
+    std::vector<std::string> tracks;
+    std::vector<std::string> history;
+    std::string browserFolder;  // the browser shows the start's parent,
+    QString browserSelects;     // with the start selected
+    std::string fileFolder;
+  } cases[] = {
+      {"open list",
+       {music + "b.mid"},
+       {sjis + "in.mid"},
+       app.path(),
+       QStringLiteral("Music"),
+       music},
+      {"history", {}, {sjis + "in.mid", music + "b.mid"}, music, QStringLiteral("ソフト"), sjis},
+      {"history of a folder gone", {}, {app.file("Gone/a.mid")}, home, QString(), home},
+      {"nothing", {}, {}, home, QString(), home},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    state.TrackList.Clear();
+    state.TrackList.AddStrings(c.tracks);
+    state.HistoryList.Clear();
+    state.HistoryList.AddStrings(c.history);
+    std::string browserFolder, fileFolder;
+    QString selected;
+    OnDialog([&](ByteFileDialog& d) {
+      browserFolder = d.listing().folder();
+      selected = d.nameEdit()->text();
+    });
+    sources->Folder1Click();
+    OnDialog([&](ByteFileDialog& d) { fileFolder = d.listing().folder(); });
+    sources->Open1Click();
+    EXPECT_EQ(browserFolder, c.browserFolder);
+    EXPECT_EQ(selected, c.browserSelects);
+    EXPECT_EQ(fileFolder, c.fileFolder);
+  }
+  EXPECT_TRUE(loads.empty());
 }
 
 // Drop data as the platform hands it over: the list's bytes as sent
