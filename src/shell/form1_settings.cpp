@@ -4,7 +4,7 @@
 #include <QMenuBar>
 #include <QToolButton>
 
-#include "settings/settings_form.h"
+#include "player/settings_form.h"
 #include "shell/form1.h"
 #include "shell/form2.h"
 #include "shell/status_line.h"

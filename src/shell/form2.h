@@ -1,10 +1,10 @@
 #pragma once
 // TForm2: the settings dialog. It shows a SettingsForm of the player's
-// settings (src/settings/settings_form.h holds what it does) and writes
+// settings (src/player/settings_form.h holds what it does) and writes
 // them back on OK.
 #include <QDialog>
 
-#include "settings/settings_form.h"
+#include "player/settings_form.h"
 
 class QCheckBox;
 class QComboBox;

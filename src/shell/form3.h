@@ -1,10 +1,10 @@
 #pragma once
 // TForm3: the history editor. It shows the lines of a HistoryEditor
-// (src/history/history_editor.h holds what it does): each line is shown as
+// (src/player/history_editor.h holds what it does): each line is shown as
 // text, while the editor keeps its bytes.
 #include <QDialog>
 
-#include "history/history_editor.h"
+#include "player/history_editor.h"
 
 class QListWidget;
 class QPushButton;

@@ -1,6 +1,6 @@
 // The history editor's logic without its window: the copy taken at
 // opening, the delete rule, OK and Cancel.
-#include "history/history_editor.h"
+#include "player/history_editor.h"
 
 #include <gtest/gtest.h>
 

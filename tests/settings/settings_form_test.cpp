@@ -1,7 +1,7 @@
 // The settings dialog's logic without its window: filling, the combo box
 // and check box rules, OK's writes in their order with the history trim and
 // the status-bar rule, and the clearing buttons.
-#include "settings/settings_form.h"
+#include "player/settings_form.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "history/history_editor.h"
+#include "player/history_editor.h"
 
 #include "platform/file_system.h"
 #include "player/player.h"

@@ -1,4 +1,4 @@
-#include "settings/settings_form.h"
+#include "player/settings_form.h"
 
 #include "engine/mci_commands.h"
 #include "platform/decimal.h"
