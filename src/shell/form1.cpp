@@ -25,6 +25,7 @@
 #include "shell/button_glyphs.h"
 #include "shell/escape_key.h"
 #include "shell/long_path_name.h"
+#include "shell/menu_item_accessible.h"
 #include "shell/message_box_prompts.h"
 #include "shell/mode_button.h"
 #include "shell/open_sources.h"
@@ -106,6 +107,8 @@ TForm1::TForm1(tg::MediaPort& port, tg::UserPrompts* prompts, QWidget* parent)
   font.setPixelSize(12);
   setFont(font);
 
+  // Assistive tools read menu items by their captions alone.
+  tg::InstallMenuItemAccessibility();
   BuildMenus();
   BuildToolBar();
 
