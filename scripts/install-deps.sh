@@ -13,6 +13,7 @@ packages=(
   python3-mido sox lame ffmpeg mediainfo fluidsynth
   xvfb xauth python3-xlib openbox x11-utils
   dbus-daemon dbus-bin playerctl
+  at-spi2-core python3-pyatspi
   pulseaudio pulseaudio-utils
   desktop-file-utils appstream shared-mime-info dpkg-dev
   clang libclang-rt-14-dev llvm python3
