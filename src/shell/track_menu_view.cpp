@@ -147,6 +147,7 @@ void TrackColumnList::SetColumns(int rows, bool bars) {
   // so laying out a long list measures no caption.
   setUniformItemSizes(rows_ == 0);
   setVerticalScrollBarPolicy(rows_ > 0 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  itemsWidth_ = -1;  // the bars take room
   FitScreen();
 }
 
@@ -168,7 +169,6 @@ void TrackColumnList::FitScreen() {
     }
   }
   setHorizontalScrollBarPolicy(scrolls_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  itemsWidth_ = -1;
   updateGeometry();
 }
 
@@ -218,6 +218,7 @@ int TrackColumnList::RowHeight() const {
 }
 
 int TrackColumnList::ColumnsWidth(int perColumn) const {
+  if (itemsWidth_ >= 0 && perColumn == measuredRows_) return itemsWidth_;
   const int count = model() ? model()->rowCount() : 0;
   QStyleOptionViewItem option;
   initViewItemOption(&option);
@@ -229,15 +230,14 @@ int TrackColumnList::ColumnsWidth(int perColumn) const {
       column = std::max(column, itemDelegate()->sizeHint(option, model()->index(row, 0)).width());
     width += column + (bars_ && first > 0 ? kBarWidth : 0);
   }
+  itemsWidth_ = width;
+  measuredRows_ = perColumn;
   return width;
 }
 
 int TrackColumnList::ItemsWidth() const {
-  if (itemsWidth_ < 0) {
-    const int count = model() ? model()->rowCount() : 0;
-    itemsWidth_ = ColumnsWidth(shownRows_ > 0 ? shownRows_ : std::max(1, count));
-  }
-  return itemsWidth_;
+  const int count = model() ? model()->rowCount() : 0;
+  return ColumnsWidth(shownRows_ > 0 ? shownRows_ : std::max(1, count));
 }
 
 int TrackColumnList::MaxListHeight() const {

@@ -70,8 +70,6 @@ class TrackColumnList : public QListView {
   void FitScreen();
   // Rows per column as laid out: Rows(), or fewer on a low screen.
   int ShownRows() const { return shownRows_; }
-  // The columns are wider than the screen and scroll sideways.
-  bool ScrollsSideways() const { return scrolls_; }
   // The item of row shows whole, or as much of it as the view can show.
   bool IsRowShown(int row) const;
   // The size that shows every column whole, or as many as the screen
@@ -96,8 +94,9 @@ class TrackColumnList : public QListView {
 
  private:
   int RowHeight() const;
-  int ColumnsWidth(int perColumn) const;  // columns of perColumn items side by side
-  int ItemsWidth() const;     // the columns shown, measured once per change
+  // Columns of perColumn items side by side, measured once per change.
+  int ColumnsWidth(int perColumn) const;
+  int ItemsWidth() const;     // the columns shown
   int MaxListHeight() const;  // the room the screen leaves inside the menu
   int MaxListWidth() const;
   // Page Up/Down across columns that scroll sideways: the same row a
@@ -108,7 +107,8 @@ class TrackColumnList : public QListView {
   bool bars_ = false;
   int shownRows_ = 0;
   bool scrolls_ = false;
-  mutable int itemsWidth_ = -1;  // -1: to be measured
+  mutable int itemsWidth_ = -1;  // of columns of measuredRows_ items; -1: to be measured
+  mutable int measuredRows_ = 0;
 };
 
 class TrackMenuView : public QObject {
