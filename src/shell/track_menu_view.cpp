@@ -94,8 +94,8 @@ void TrackItemDelegate::InitMenuOption(QStyleOptionMenuItem* option,
 // The bar room before the items of a column that begins with a bar.
 static int BarRoom(const QWidget* widget, int row) {
   const auto* list = dynamic_cast<const TrackColumnList*>(widget);
-  if (!list || !list->Bars() || list->Rows() <= 0) return 0;
-  return row >= list->Rows() ? kBarWidth : 0;
+  if (!list || !list->Bars() || list->ShownRows() <= 0) return 0;
+  return row >= list->ShownRows() ? kBarWidth : 0;
 }
 
 void TrackItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -128,6 +128,7 @@ TrackColumnList::TrackColumnList(QMenu* menu) : menu_(menu) {
   setSpacing(0);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setFrameShape(QFrame::NoFrame);
   setMouseTracking(true);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -146,13 +147,55 @@ void TrackColumnList::SetColumns(int rows, bool bars) {
   // so laying out a long list measures no caption.
   setUniformItemSizes(rows_ == 0);
   setVerticalScrollBarPolicy(rows_ > 0 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-  itemsWidth_ = -1;
+  itemsWidth_ = -1;  // the bars take room
+  FitScreen();
+}
+
+void TrackColumnList::FitScreen() {
+  shownRows_ = rows_;
+  scrolls_ = false;
+  if (rows_ > 0) {
+    const int rowHeight = RowHeight();
+    // The view wraps only once the next item would pass the bottom: one
+    // pixel more than the rows themselves.
+    const int room = MaxListHeight() - 2 * frameWidth() - 1;
+    auto fitting = [&](int height) { return std::clamp(height / rowHeight, 1, rows_); };
+    shownRows_ = fitting(room);
+    if (ColumnsWidth(shownRows_) > MaxListWidth() - 2 * frameWidth() - 1) {
+      // The scroll bar takes its height from the rows.
+      scrolls_ = true;
+      shownRows_ = fitting(
+          room - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, horizontalScrollBar()));
+    }
+  }
+  setHorizontalScrollBarPolicy(scrolls_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   updateGeometry();
+}
+
+bool TrackColumnList::IsRowShown(int row) const {
+  if (!model() || row < 0 || row >= model()->rowCount()) return false;
+  const QRect item = visualRect(model()->index(row, 0));
+  const QRect seen = item & viewport()->rect();
+  return !seen.isEmpty() &&
+         seen.width() >= std::min(item.width(), viewport()->width()) &&
+         seen.height() >= std::min(item.height(), viewport()->height());
 }
 
 void TrackColumnList::reset() {
   itemsWidth_ = -1;
   QListView::reset();
+}
+
+void TrackColumnList::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QListView::scrollTo(index, hint);
+  // The list view leaves an item it brings in from the right one pixel
+  // short of the edge.
+  const QRect item = visualRect(index);
+  const int width = viewport()->width();
+  if (rows_ > 0 && item.isValid() && item.width() <= width && item.right() >= width) {
+    QScrollBar* bar = horizontalScrollBar();
+    bar->setValue(bar->value() + item.right() - width + 1);
+  }
 }
 
 void TrackColumnList::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -170,24 +213,31 @@ int TrackColumnList::RowHeight() const {
   if (!model() || model()->rowCount() == 0) return fontMetrics().height();
   QStyleOptionViewItem option;
   initViewItemOption(&option);
+  option.widget = nullptr;  // no bar room: it depends on the rows being fitted
   return itemDelegate()->sizeHint(option, model()->index(0, 0)).height();
 }
 
-int TrackColumnList::ItemsWidth() const {
-  if (itemsWidth_ >= 0) return itemsWidth_;
+int TrackColumnList::ColumnsWidth(int perColumn) const {
+  if (itemsWidth_ >= 0 && perColumn == measuredRows_) return itemsWidth_;
   const int count = model() ? model()->rowCount() : 0;
-  const int perColumn = rows_ > 0 ? rows_ : std::max(1, count);
   QStyleOptionViewItem option;
   initViewItemOption(&option);
+  option.widget = nullptr;  // the bar room is added here
   int width = 0;
   for (int first = 0; first < count; first += perColumn) {
     int column = 0;
     for (int row = first; row < std::min(count, first + perColumn); ++row)
       column = std::max(column, itemDelegate()->sizeHint(option, model()->index(row, 0)).width());
-    width += column;
+    width += column + (bars_ && first > 0 ? kBarWidth : 0);
   }
   itemsWidth_ = width;
+  measuredRows_ = perColumn;
   return width;
+}
+
+int TrackColumnList::ItemsWidth() const {
+  const int count = model() ? model()->rowCount() : 0;
+  return ColumnsWidth(shownRows_ > 0 ? shownRows_ : std::max(1, count));
 }
 
 int TrackColumnList::MaxListHeight() const {
@@ -202,14 +252,28 @@ int TrackColumnList::MaxListHeight() const {
   return height - 2 * (panel + margin + desktop) - contents.top() - contents.bottom();
 }
 
+int TrackColumnList::MaxListWidth() const {
+  const QStyle* style = menu_->style();
+  const int panel = style->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu_);
+  const int margin = style->pixelMetric(QStyle::PM_MenuHMargin, nullptr, menu_);
+  const int desktop = style->pixelMetric(QStyle::PM_MenuDesktopFrameWidth, nullptr, menu_);
+  const QMargins contents = menu_->contentsMargins();
+  const QScreen* screen = menu_->screen();
+  const int width = screen ? screen->availableGeometry().width() : 640;
+  return width - 2 * (panel + margin + desktop) - contents.left() - contents.right();
+}
+
 QSize TrackColumnList::sizeHint() const {
   const int count = model() ? model()->rowCount() : 0;
   if (count == 0) return {0, 0};
   const int frame = 2 * frameWidth();
   if (rows_ > 0) {
-    // The view wraps only once the next item would pass the bottom: one
-    // pixel more than the rows themselves.
-    return {ItemsWidth() + frame + 1, std::min(count, rows_) * RowHeight() + frame + 1};
+    // One pixel more than the rows, as FitScreen counts.
+    const int height = std::min(count, shownRows_) * RowHeight() + frame + 1;
+    if (!scrolls_) return {ItemsWidth() + frame + 1, height};
+    return {MaxListWidth(),
+            height + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                          horizontalScrollBar())};
   }
   int width = ItemsWidth();
   int height = count * RowHeight();
@@ -226,7 +290,7 @@ void TrackColumnList::paintEvent(QPaintEvent* event) {
   if (!bars_ || !model()) return;
   QPainter painter(viewport());
   const QPalette& pal = palette();
-  for (int row = rows_; row < model()->rowCount(); row += rows_) {
+  for (int row = shownRows_; row < model()->rowCount(); row += shownRows_) {
     const int x = visualRect(model()->index(row, 0)).left() + kBarWidth / 2 - 1;
     painter.setPen(pal.color(QPalette::Dark));
     painter.drawLine(x, 0, x, viewport()->height());
@@ -241,7 +305,17 @@ void TrackColumnList::keyPressEvent(QKeyEvent* event) {
   const bool space =
       key == Qt::Key_Space && style->styleHint(QStyle::SH_Menu_SpaceActivatesItem, nullptr, menu_);
   if (key == Qt::Key_Return || key == Qt::Key_Enter || space) {
-    if (currentIndex().isValid() && onChosen) onChosen(currentIndex().row());
+    // An item scrolled out of sight (by the wheel) is shown, not played.
+    if (currentIndex().isValid() && !IsRowShown(currentIndex().row()))
+      scrollTo(currentIndex());
+    else if (currentIndex().isValid() && onChosen)
+      onChosen(currentIndex().row());
+    event->accept();
+    return;
+  }
+  if (scrolls_ && (key == Qt::Key_PageUp || key == Qt::Key_PageDown) &&
+      event->modifiers() == Qt::NoModifier) {
+    PageSideways(key == Qt::Key_PageDown ? 1 : -1);
     event->accept();
     return;
   }
@@ -260,6 +334,28 @@ void TrackColumnList::keyPressEvent(QKeyEvent* event) {
     }
   }
   QListView::keyPressEvent(event);
+}
+
+void TrackColumnList::PageSideways(int direction) {
+  const int count = model() ? model()->rowCount() : 0;
+  if (count == 0 || shownRows_ <= 0) return;
+  const int row = std::max(0, currentIndex().row());
+  // Columns shown whole make a page; at least one.
+  const int columns = (count + shownRows_ - 1) / shownRows_;
+  auto left = [&](int column) {
+    return column < columns ? visualRect(model()->index(column * shownRows_, 0)).left()
+                            : contentsSize().width() - horizontalOffset();
+  };
+  int page = 0;
+  for (int column = 0; column < columns; ++column)
+    page += left(column) >= 0 && left(column + 1) <= viewport()->width();
+  page = std::max(1, page);
+  const int column = std::clamp(row / shownRows_ + direction * page, 0, columns - 1);
+  const int target = std::min(count - 1, column * shownRows_ + row % shownRows_);
+  setCurrentIndex(model()->index(target, 0));
+  // The new page begins with the column moved to.
+  QScrollBar* bar = horizontalScrollBar();
+  bar->setValue(bar->value() + left(column));
 }
 
 void TrackColumnList::mouseReleaseEvent(QMouseEvent* event) {
@@ -377,6 +473,7 @@ void TrackMenuView::Prepare() {
       break;
     }
   }
+  list_->FitScreen();
   list_->setFixedSize(list_->sizeHint());
   list_->setCurrentIndex(model_->index(current));
   // Captions may have changed since the menu was laid out.
@@ -384,8 +481,8 @@ void TrackMenuView::Prepare() {
   QCoreApplication::sendEvent(menu_, &changed);
   menu_->setActiveAction(action_);
   list_->setFocus();
-  // The list can take the focus, and a scrolling list knows its height,
-  // only once the menu shows.
+  // The list can take the focus, and a scrolling list knows its size,
+  // only once the menu shows; the current item then comes into view.
   QTimer::singleShot(0, list_, [list = list_] {
     list->setFocus(Qt::PopupFocusReason);
     list->scrollTo(list->currentIndex(), QAbstractItemView::PositionAtCenter);

@@ -7,8 +7,11 @@
 // and triggers it when chosen. Undivided, the view is one column that
 // scrolls when it is taller than the screen; divided, it flows top to
 // bottom and wraps every `rows` items, with a vertical bar before each new
-// column when the break kind draws one. The actions stay children of List1
-// (through a holder), so a search for an item by its name still finds it.
+// column when the break kind draws one; a screen too low for `rows` items
+// gets as many as it holds, and columns wider than the screen scroll
+// sideways under a scroll bar, the way one long column scrolls down. The
+// actions stay children of List1 (through a holder), so a search for an
+// item by its name still finds it.
 #include <QAbstractListModel>
 #include <QList>
 #include <QListView>
@@ -62,14 +65,23 @@ class TrackColumnList : public QListView {
   void SetColumns(int rows, bool bars);
   int Rows() const { return rows_; }
   bool Bars() const { return bars_; }
-  // The size that shows every column whole (one column: at most the
-  // screen's height, with a scroll bar when the items need more).
+  // Fits the columns to the menu's screen: the rows per column shown and
+  // whether they scroll sideways. Before every opening.
+  void FitScreen();
+  // Rows per column as laid out: Rows(), or fewer on a low screen.
+  int ShownRows() const { return shownRows_; }
+  // The item of row shows whole, or as much of it as the view can show.
+  bool IsRowShown(int row) const;
+  // The size that shows every column whole, or as many as the screen
+  // holds with a scroll bar below them (one column: at most the screen's
+  // height, with a scroll bar when the items need more).
   QSize sizeHint() const override;
   // The item of a row was chosen (click, Return, Enter, or Space where
   // the style's menus take it).
   std::function<void(int row)> onChosen;
 
   void reset() override;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -82,12 +94,21 @@ class TrackColumnList : public QListView {
 
  private:
   int RowHeight() const;
-  int ItemsWidth() const;     // the columns side by side, measured once per change
+  // Columns of perColumn items side by side, measured once per change.
+  int ColumnsWidth(int perColumn) const;
+  int ItemsWidth() const;     // the columns shown
   int MaxListHeight() const;  // the room the screen leaves inside the menu
+  int MaxListWidth() const;
+  // Page Up/Down across columns that scroll sideways: the same row a
+  // screenful of columns further (-1 back).
+  void PageSideways(int direction);
   QMenu* menu_;
   int rows_ = 0;
   bool bars_ = false;
-  mutable int itemsWidth_ = -1;  // -1: to be measured
+  int shownRows_ = 0;
+  bool scrolls_ = false;
+  mutable int itemsWidth_ = -1;  // of columns of measuredRows_ items; -1: to be measured
+  mutable int measuredRows_ = 0;
 };
 
 class TrackMenuView : public QObject {
