@@ -398,6 +398,53 @@ TEST_F(MprisBusTest, BurstsOfCallsOfOneKindJoin) {
   }
 }
 
+// Panel applets read the artist (an array of strings, for MP3 files with
+// an ID3 artist) and the track's place in the list (int32, from 1).
+TEST_F(MprisBusTest, MetadataCarriesTheArtistsAndTheTrackNumber) {
+  if (!HaveLame()) GTEST_SKIP() << "lame is missing";
+  const std::string folder = app.folder("m/");
+  ASSERT_TRUE(MakeMp3(folder + "1.mp3", 300, {"-b", "32", "--id3v2-only", "--ta", "Artist One"}));
+  ASSERT_TRUE(MakeMp3(folder + "2.mp3", 300, {"-b", "32"}));
+  const std::string audio = app.read("m/2.mp3");
+  ASSERT_TRUE(WriteBytes(folder + "2.mp3", Id3v2Tag(4, {{"TPE1", std::string("\x03"
+                                                                             "Ann\0B\xC3\xA9la",
+                                                                             10)}}) +
+                                               audio + Id3v1Tag("Old")));
+  app.write("m/3.mid", "x");
+  form->LoadPlayList(folder, "");
+
+  struct Track {
+    QStringList artists;  // empty: no xesam:artist
+    int number;
+    const char* playerctl;
+  };
+  const Track tracks[] = {{{"Artist One"}, 1, "Artist One|1"},
+                          {{"Ann", QString::fromUtf8("Béla")}, 2, "Ann, Béla|2"},
+                          {{}, 3, "|3"}};
+  for (const Track& t : tracks) {
+    SCOPED_TRACE(t.number);
+    const QDBusMessage reply = client->Call(QStringLiteral("org.freedesktop.DBus.Properties"),
+                                            QStringLiteral("Get"), {kPlayerIface, "Metadata"});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+    const QDBusArgument arg =
+        reply.arguments().first().value<QDBusVariant>().variant().value<QDBusArgument>();
+    EXPECT_EQ(arg.currentSignature(), "a{sv}");
+    const QVariantMap m = qdbus_cast<QVariantMap>(arg);
+    const QVariant number = m.value("xesam:trackNumber");
+    EXPECT_EQ(number.metaType(), QMetaType::fromType<int>());
+    EXPECT_EQ(number.toInt(), t.number);
+    if (t.artists.isEmpty()) {
+      EXPECT_FALSE(m.contains("xesam:artist"));
+    } else {
+      EXPECT_EQ(m.value("xesam:artist").metaType(), QMetaType::fromType<QStringList>());
+      EXPECT_EQ(m.value("xesam:artist").toStringList(), t.artists);
+    }
+    EXPECT_EQ(Playerctl({"metadata", "--format", "{{xesam:artist}}|{{xesam:trackNumber}}"}).out,
+              QString::fromUtf8(t.playerctl));
+    Playerctl({"next"});
+  }
+}
+
 TEST_F(MprisBusTest, RequestsDuringABuildAreRefused) {
   form->LoadPlayList(app.folder("old/", {"x.mid"}), "");
   Playerctl({"loop", "Track"});

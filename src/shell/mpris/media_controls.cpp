@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/path_words.h"
 #include "platform/text_codec.h"
+#include "shell/mpris/track_artists.h"
 #include "shell/mpris/track_url.h"
 
 namespace tg {
@@ -65,7 +66,25 @@ QVariantMap MediaControls::Metadata() const {
   const std::string folder = LastComponent(ExtractFilePath(path));
   m.insert(QStringLiteral("xesam:album"),
            folder.empty() ? QStringLiteral("/") : DisplayText(folder));
+  const QStringList artists = ArtistsOf(path);
+  if (!artists.isEmpty()) m.insert(QStringLiteral("xesam:artist"), artists);
+  m.insert(QStringLiteral("xesam:trackNumber"), int{s.CurrentIndex + 1});
   return m;
+}
+
+QStringList MediaControls::ArtistsOf(const std::string& path) const {
+  // Read once per track and version of its file: the metadata is asked for
+  // at every change of the player.
+  FileIdentity identity;
+  RegularFileIdentity(path, identity);
+  if (path != artists_.path || !(identity == artists_.identity)) {
+    artists_.path = path;
+    artists_.identity = identity;
+    artists_.names.clear();
+    for (const std::string& name : TrackArtists(path))
+      artists_.names << QString::fromStdString(name);
+  }
+  return artists_.names;
 }
 
 qlonglong MediaControls::Position() const {

@@ -8,6 +8,7 @@
 #include <QDBusObjectPath>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <memory>
 
 #include "engine/view_observer.h"
+#include "platform/file_system.h"
 #include "shell/mpris/media_commands.h"
 
 namespace tg {
@@ -31,8 +33,9 @@ class MediaControls : public QObject, public ViewObserver {
   QString LoopStatus() const;      // "Track" with repeat on, else "Playlist"
   bool Shuffle() const;            // random order
   // mpris:trackid, mpris:length (us, while known), xesam:title, xesam:url,
-  // xesam:album; empty when there is no current track (no list, or a list
-  // being built).
+  // xesam:album, xesam:artist (the ID3 artists of an MP3 file, when it has
+  // any), xesam:trackNumber (the place in the list, from 1); empty when
+  // there is no current track (no list, or a list being built).
   QVariantMap Metadata() const;
   qlonglong Position() const;  // us
   bool CanGoNext() const;
@@ -118,6 +121,7 @@ class MediaControls : public QObject, public ViewObserver {
   };
 
   bool HasTrack() const;
+  QStringList ArtistsOf(const std::string& path) const;
   // Runs request through the window's queue (dropped if these controls
   // are gone by then).
   void Later(std::function<void()> request);
@@ -138,6 +142,12 @@ class MediaControls : public QObject, public ViewObserver {
   bool reporting_ = false;
   QVariantMap told_;
   std::shared_ptr<Joinable> joinable_;  // the last joinable request queued
+  // The artists of the track last asked for, and of which file version.
+  mutable struct {
+    std::string path;
+    FileIdentity identity;
+    QStringList names;
+  } artists_;
 };
 
 }  // namespace tg
