@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace tg {
 namespace {
@@ -71,22 +72,29 @@ uint64_t IniText::ParseCount() { return parses.load(); }
 
 IniText::IniText(std::string data) : data_(std::move(data)) {
   parses.fetch_add(1);
-  size_t count = 0;
-  for (size_t i = 0; i < data_.size(); ++i)
-    count +=
-        data_[i] == '\n' || (data_[i] == '\r' && (i + 1 == data_.size() || data_[i + 1] != '\n'));
-  lines_.reserve(count + 1);
+  const char* const bytes = data_.data();
+  const size_t size = data_.size();
+  size_t breaks = 0;  // LFs: the lines but for those ended by a lone CR
+  for (const char* p = bytes;
+       (p = static_cast<const char*>(std::memchr(p, '\n', bytes + size - p))); ++p)
+    ++breaks;
+  lines_.reserve(breaks + 1);
   bool inSection = false;
   size_t start = 0;
-  while (start < data_.size()) {
-    size_t end = start;
-    while (end < data_.size() && data_[end] != '\r' && data_[end] != '\n') ++end;
+  size_t limit = 0;  // the next LF (or the end), found again once passed
+  while (start < size) {
+    // The line ends at the first CR or LF: the next LF, or a CR before it.
+    if (start > limit || limit == 0) {
+      const auto* lf = static_cast<const char*>(std::memchr(bytes + start, '\n', size - start));
+      limit = lf ? static_cast<size_t>(lf - bytes) : size;
+    }
+    const auto* cr = static_cast<const char*>(std::memchr(bytes + start, '\r', limit - start));
+    const size_t end = cr ? static_cast<size_t>(cr - bytes) : limit;
     Line line;
     line.offset = start;
     line.length = static_cast<uint32_t>(end - start);
-    if (end < data_.size())
-      line.endLength =
-          (data_[end] == '\r' && end + 1 < data_.size() && data_[end + 1] == '\n') ? 2 : 1;
+    if (end < size)
+      line.endLength = (bytes[end] == '\r' && end + 1 < size && bytes[end + 1] == '\n') ? 2 : 1;
     const std::string_view text(data_.data() + start, end - start);
     size_t lead = 0;
     while (lead < text.size() && IsBlank(text[lead])) ++lead;
