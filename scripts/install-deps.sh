@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build pkg-config g++ ccache
   qt6-base-dev libgl-dev qt6-translations-l10n
   libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont
-  libmpg123-dev libsndfile1-dev libsdl2-dev libsoxr-dev
+  libmpg123-dev libsndfile1-dev libsdl2-dev libsoxr-dev libtag1-dev
   fonts-ipafont-gothic libfontconfig-dev
   libgtest-dev libgmock-dev
   python3-mido sox lame ffmpeg mediainfo fluidsynth

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Music first: launch -> first audible sample, for a MIDI and a WAV file.
 
-  bench/first_sound/run.py [--rounds N] NAME=PATH_TO_OndrelTG ...
+  bench/first_sound/run.py [--rounds N] [--settings FILE] NAME=PATH_TO_OndrelTG ...
 
 Each round starts every player (fresh program folder, under Xvfb with a
 private session bus) once with a short MIDI file and once with a short WAV
@@ -9,12 +9,16 @@ file on its command line, interleaved. SDL's disk driver writes what is
 played into a FIFO read here; the time of the first non-zero sample after
 the launch is taken. Medians over the rounds, and MIDI / WAV for each
 player. The MIDI file plays with the machine's default soundfont
-(ONDREL_SOUNDFONT is removed from the environment). Needs Xvfb,
-dbus-daemon and python3-mido.
+(ONDREL_SOUNDFONT is removed from the environment). --settings copies FILE
+into each fresh program folder as its Ondrel.ini (--settings normal makes
+the file a program that has run leaves, --settings huge the same with
+another section of 1,000,000 lines, about 29 MB). Needs Xvfb, dbus-daemon and
+python3-mido.
 """
 import argparse
 import array
 import os
+import shutil
 import signal
 import statistics
 import subprocess
@@ -87,8 +91,26 @@ def stop(proc):
             proc.wait()
 
 
-def first_sound(player, track, base, display, bus, timeout=10.0):
+NORMAL_SETTINGS = ("[OndrelTG]\r\nTgNo=1\r\nWindowTop=100\r\nWindowLeft=200\r\n"
+                   "WindowWidth=500\r\nWindowHeight=80\r\nTitleStyle=1\r\nStepTime=5\r\n"
+                   "RandomMode=0\r\nAfterTimeRead=0\r\nPutMusicNo=1\r\nStatusBarOnOff=1\r\n"
+                   "FolderDisplayType=0\r\nButtonStyle=0\r\nUseTimeCache=1\r\n")
+
+
+def make_settings(path, lines):
+    """The settings a program that has run leaves, with another section of
+    lines lines after them."""
+    with open(path, "w", newline="") as f:
+        f.write(NORMAL_SETTINGS)
+        if lines:
+            f.write("[Imported]\r\n")
+            f.writelines(f"Entry{i}=some value here\r\n" for i in range(lines))
+
+
+def first_sound(player, track, base, display, bus, timeout=60.0, settings=None):
     folder = tempfile.mkdtemp(dir=base)
+    if settings:
+        shutil.copyfile(settings, os.path.join(folder, "Ondrel.ini"))
     runtime = tempfile.mkdtemp(dir=base)
     os.chmod(runtime, 0o700)
     fifo = os.path.join(folder, "out.fifo")
@@ -122,6 +144,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--rounds", type=int, default=7)
     ap.add_argument("--display", default=":18")
+    ap.add_argument("--settings", help="a settings file for each start, 'normal' or 'huge'")
     ap.add_argument("players", nargs="+", help="NAME=PATH of an OndrelTG")
     args = ap.parse_args()
     players = [p.split("=", 1) for p in args.players]
@@ -130,6 +153,10 @@ def main():
     tracks = {"MIDI": os.path.join(base, "first.mid"), "WAV": os.path.join(base, "first.wav")}
     make_midi(tracks["MIDI"])
     make_wav(tracks["WAV"])
+    settings = args.settings
+    if settings in ("normal", "huge"):
+        settings = os.path.join(base, settings + ".ini")
+        make_settings(settings, 1000000 if args.settings == "huge" else 0)
     xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
@@ -141,7 +168,7 @@ def main():
         for r in range(args.rounds):
             for name, path in players:
                 for kind, track in tracks.items():
-                    t = first_sound(path, track, base, args.display, address)
+                    t = first_sound(path, track, base, args.display, address, settings=settings)
                     results.setdefault((name, kind), []).append(t)
             print(f"round {r + 1}/{args.rounds}", file=sys.stderr)
 

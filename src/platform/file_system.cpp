@@ -141,7 +141,31 @@ bool RenameFolder(const std::string& from, const std::string& to) {
 
 bool CreateFolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
 
-bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes) {
+namespace {
+
+FileIdentity IdentityOf(const struct stat& st) {
+  FileIdentity id;
+  id.device = static_cast<uint64_t>(st.st_dev);
+  id.inode = static_cast<uint64_t>(st.st_ino);
+  id.size = static_cast<int64_t>(st.st_size);
+  id.mtimeSec = st.st_mtim.tv_sec;
+  id.mtimeNsec = st.st_mtim.tv_nsec;
+  id.ctimeSec = st.st_ctim.tv_sec;
+  id.ctimeNsec = st.st_ctim.tv_nsec;
+  return id;
+}
+
+}  // namespace
+
+bool RegularFileIdentity(const std::string& path, FileIdentity& out) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  out = IdentityOf(st);
+  return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes,
+                   FileIdentity* identity) {
   out.clear();
   // Non-blocking open so that a FIFO never hangs; only regular files are read.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -151,6 +175,7 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes) {
     ::close(fd);
     return false;
   }
+  if (identity) *identity = IdentityOf(st);
   // Read straight into out: the size fstat gave first, then whatever the
   // file has grown by.
   const size_t expected = static_cast<size_t>(std::max<off_t>(st.st_size, 0));

@@ -56,9 +56,27 @@ bool DeleteFileAt(const std::string& path);  // never a folder
 bool RenameFolder(const std::string& from, const std::string& to);
 bool CreateFolder(const std::string& path);
 
+// What tells one version of a file from another without reading it: any
+// write, replacement or metadata change alters at least one field (the
+// change time cannot be set back by programs).
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = -1;
+  int64_t mtimeSec = 0, mtimeNsec = 0;
+  int64_t ctimeSec = 0, ctimeNsec = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the regular file at path (links followed); false when it
+// is missing or no regular file.
+bool RegularFileIdentity(const std::string& path, FileIdentity& out);
+
 // Reads a whole file (at most maxBytes). False when it cannot be read or is
-// no regular file (a FIFO or device is never waited on).
-bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes = SIZE_MAX);
+// no regular file (a FIFO or device is never waited on). identity, when
+// given, receives the file's identity as it was before the bytes were read.
+bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes = SIZE_MAX,
+                   FileIdentity* identity = nullptr);
 
 // The folder of the running executable (from /proc/self/exe) with a
 // trailing "/".

@@ -1,14 +1,7 @@
 #include "platform/ini_store.h"
 
 #include "platform/decimal.h"
-
-#include <cerrno>
-#include <limits>
-#include <vector>
-
-#include "platform/file_system.h"
-#include "platform/safe_save.h"
-#include "platform/write_error.h"
+#include "platform/ini_cache.h"
 
 namespace tg {
 namespace {
@@ -23,15 +16,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -39,116 +23,14 @@ int HexDigit(char c) {
   return -1;
 }
 
-// One line of the file with the line end it had ("" for a last line
-// without one).
-struct Line {
-  std::string text;
-  std::string end;
-};
-
-std::vector<Line> SplitLines(const std::string& data) {
-  std::vector<Line> lines;
-  size_t start = 0;
-  while (start < data.size()) {
-    size_t end = start;
-    while (end < data.size() && data[end] != '\r' && data[end] != '\n') ++end;
-    Line line{data.substr(start, end - start), {}};
-    if (end < data.size()) {
-      const size_t len =
-          (data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n') ? 2 : 1;
-      line.end = data.substr(end, len);
-      end += len;
-    }
-    lines.push_back(std::move(line));
-    start = end;
-  }
-  return lines;
-}
-
-// The section name when the line is a section header.
-bool SectionHeader(const std::string& text, std::string_view& name) {
-  const std::string_view t = Trim(text);
-  if (t.size() < 2 || t.front() != '[') return false;
-  const auto close = t.find(']');
-  if (close == std::string_view::npos) return false;
-  name = Trim(t.substr(1, close - 1));
-  return true;
-}
-
-// The key name and value when the line is a key line. The value is
-// everything after the first "=" as stored.
-bool KeyLine(const std::string& text, std::string_view& key, std::string_view& value) {
-  const std::string_view t = text;
-  const std::string_view lead = Trim(t);
-  if (lead.empty() || lead.front() == ';' || lead.front() == '[') return false;
-  const auto eq = t.find('=');
-  if (eq == std::string_view::npos) return false;
-  key = Trim(t.substr(0, eq));
-  value = t.substr(eq + 1);
-  return true;
-}
-
-// Where a section's lines are: [header, end) with header == npos when
-// the section is absent; key is the index of the key's line or npos.
-struct Place {
-  size_t header = std::string::npos;
-  size_t end = 0;
-  size_t key = std::string::npos;
-};
-
-Place Locate(const std::vector<Line>& lines, const std::string& section, const std::string& key) {
-  Place p;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    std::string_view name;
-    if (SectionHeader(lines[i].text, name)) {
-      if (p.header != std::string::npos) {
-        p.end = i;
-        return p;
-      }
-      if (SameName(name, section)) p.header = i;
-      continue;
-    }
-    if (p.header == std::string::npos || p.key != std::string::npos) continue;
-    std::string_view k, v;
-    if (KeyLine(lines[i].text, k, v) && SameName(k, key)) p.key = i;
-  }
-  p.end = lines.size();
-  return p;
-}
-
 // Reads the value; false when the file, section or key is absent.
 bool ReadValue(const std::string& path, const std::string& section, const std::string& key,
                std::string& value) {
-  std::string data;
-  if (!ReadWholeFile(path, data)) return false;
-  const std::vector<Line> lines = SplitLines(data);
-  const Place p = Locate(lines, section, key);
-  if (p.key == std::string::npos) return false;
-  std::string_view k, v;
-  KeyLine(lines[p.key].text, k, v);
-  value.assign(v.substr(0, kMaxValueBytes));
+  const IniSnapshot snapshot = CurrentIniText(path);
+  const std::optional<std::string_view> found = snapshot.text->Find(section, key);
+  if (!found) return false;
+  value.assign(found->substr(0, kMaxValueBytes));
   return true;
-}
-
-std::string Join(const std::vector<Line>& lines) {
-  std::string out;
-  for (const auto& l : lines) {
-    out += l.text;
-    out += l.end;
-  }
-  return out;
-}
-
-// Reads the file for a change; a file that exists but cannot be read must
-// not be replaced by one that lacks its other lines.
-std::vector<Line> LoadForChange(const std::string& path) {
-  std::string data;
-  if (!ReadWholeFile(path, data) && PathExists(path)) throw WriteError(path);
-  return SplitLines(data);
-}
-
-void Store(const std::string& path, const std::vector<Line>& lines) {
-  if (!SafeSave(path, Join(lines))) throw WriteError(path);
 }
 
 }  // namespace
@@ -202,35 +84,16 @@ void IniStore::WriteIniString(const std::string& section, const std::string& key
   // A line break or NUL inside the value would end the line early and the
   // rest would be read as lines of their own: the value is cut there.
   const std::string stored = value.substr(0, value.find_first_of(std::string("\r\n\0", 3)));
-  std::vector<Line> lines = LoadForChange(path_);
-  const Place p = Locate(lines, section, key);
-  Line line{key + "=" + stored, "\r\n"};
-  if (p.key != std::string::npos) {
-    // The key keeps its spelling; only the value changes.
-    Line& old = lines[p.key];
-    old.text = old.text.substr(0, old.text.find('=') + 1) + stored;
-    if (!old.end.empty()) old.end = "\r\n";
-  } else if (p.header != std::string::npos) {
-    // After the section's last line that is not blank.
-    size_t at = p.header + 1;
-    for (size_t i = p.header + 1; i < p.end; ++i)
-      if (!Trim(lines[i].text).empty()) at = i + 1;
-    if (lines[at - 1].end.empty()) lines[at - 1].end = "\r\n";
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
-  } else {
-    if (!lines.empty() && lines.back().end.empty()) lines.back().end = "\r\n";
-    lines.push_back({"[" + section + "]", "\r\n"});
-    lines.push_back(std::move(line));
-  }
-  Store(path_, lines);
+  // A value written as it is stored changes nothing, but fails as a save
+  // would where the file may not be written.
+  ChangeIniFile(
+      path_, [&](const IniText& text) { return text.WithValue(section, key, stored); }, true);
 }
 
 void IniStore::DeleteIniKey(const std::string& section, const std::string& key) {
-  std::vector<Line> lines = LoadForChange(path_);
-  const Place p = Locate(lines, section, key);
-  if (p.key == std::string::npos) return;  // nothing to remove: file untouched
-  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(p.key));
-  Store(path_, lines);
+  // An absent key leaves the file untouched.
+  ChangeIniFile(
+      path_, [&](const IniText& text) { return text.WithoutKey(section, key); }, false);
 }
 
 }  // namespace tg

@@ -1,8 +1,11 @@
 #pragma once
-// The settings store: one INI file, opened for each access. Sections in
-// brackets, key=value lines, names matched without regard to ASCII case,
-// values returned as stored (cut at 2047 bytes). New lines end in CR LF;
-// reading accepts CR LF, LF and CR. Every other line is kept as it was.
+// The settings store: one INI file. Sections in brackets, key=value lines,
+// names matched without regard to ASCII case, values returned as stored (cut
+// at 2047 bytes). New lines end in CR LF; reading accepts CR LF, LF and CR.
+// Every other line is kept as it was. Every access sees the file as it is on
+// disk and every write reaches the disk at once; the parsed file is kept in
+// memory for the whole process (ini_cache.h) while the file stays the same, so
+// an IniStore is cheap to make for each access.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -51,7 +51,24 @@ bool SameContent(const std::string& path, std::string_view data) {
 
 }  // namespace
 
-bool SafeSave(const std::string& path, std::string_view data, std::string* error) {
+bool SaveAllowed(const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (path.empty() || path.back() == '/') return fail("no file name");
+  // A file the user may not write stays as it is, although the rename
+  // could replace it.
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+    return fail(Reason("cannot write the file", errno));
+  const std::string folder = ExtractFilePath(path);
+  if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0)
+    return fail(Reason("cannot write in the folder", errno));
+  return true;
+}
+
+bool SafeSave(const std::string& path, std::string_view data, std::string* error,
+              const SaveOptions& options) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -65,10 +82,9 @@ bool SafeSave(const std::string& path, std::string_view data, std::string* error
   // A save that would leave the file as it is touches nothing: no flush, no
   // rename, the same inode and modification time. It still fails where the
   // save would have, in a folder the user may not write.
-  if (SameContent(path, data)) {
-    const std::string folder = ExtractFilePath(path);
-    if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0)
-      return fail(Reason("cannot write in the folder", errno));
+  if (options.compare && SameContent(path, data)) {
+    if (!SaveAllowed(path, error)) return false;
+    if (options.identity) RegularFileIdentity(path, *options.identity);
     return true;
   }
 
@@ -110,9 +126,22 @@ bool SafeSave(const std::string& path, std::string_view data, std::string* error
     ::close(fd);
     return discard(Reason("flush failed", err));
   }
+  struct stat written {};
+  if (::fstat(fd, &written) != 0) {
+    err = errno;
+    ::close(fd);
+    return discard(Reason("cannot read the file's status", err));
+  }
   if (::close(fd) != 0) return discard(Reason("close failed", errno));
   if (::rename(tmpl.c_str(), path.c_str()) != 0)
     return discard(Reason("cannot replace the file", errno));
+  // The rename may change the file's status time: its identity is taken
+  // after it, and only while the path still names the file written.
+  FileIdentity now;
+  if (options.identity && RegularFileIdentity(path, now) &&
+      now.device == static_cast<uint64_t>(written.st_dev) &&
+      now.inode == static_cast<uint64_t>(written.st_ino))
+    *options.identity = now;
   return true;
 }
 

@@ -14,6 +14,7 @@ OutsideRequests::OutsideRequests(const PlayerState& state, QObject* parent)
 
 void OutsideRequests::Post(std::function<void()> request) {
   waiting_.push_back(std::move(request));
+  ++posted_;
   if (!timer_.isActive()) timer_.start(0);
 }
 

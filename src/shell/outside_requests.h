@@ -7,6 +7,7 @@
 // is when it runs.
 #include <QObject>
 #include <QTimer>
+#include <cstdint>
 #include <deque>
 #include <functional>
 
@@ -24,12 +25,16 @@ class OutsideRequests : public QObject {
   bool Idle() const;
   // Requests still waiting.
   size_t Waiting() const { return waiting_.size(); }
+  // Requests posted so far: while it has not moved since a request was
+  // posted, that request is the last one queued.
+  uint64_t Posted() const { return posted_; }
 
  private:
   void RunNext();
 
   const PlayerState& state_;
   std::deque<std::function<void()>> waiting_;
+  uint64_t posted_ = 0;
   QTimer timer_;
 };
 

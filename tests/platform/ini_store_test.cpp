@@ -234,6 +234,22 @@ TEST(IniStore, AgreesWithAModel) {
   EXPECT_EQ(dir.read("Ondrel.ini").rfind("; kept\r\n[Other]\r\n", 0), 0u);
 }
 
+// A section named twice: only the first counts, for reads and for writes.
+TEST(IniStore, LaterSectionsOfTheSameNameAreIgnored) {
+  test::TempAppDir dir;
+  dir.write("Ondrel.ini",
+            "[OndrelTG]\r\nA=1\r\n[X]\r\nB=2\r\n[ondreltg]\r\nA=3\r\nC=4\r\n[x]\r\nD=5\r\n");
+  IniStore ini(dir.file("Ondrel.ini"));
+  EXPECT_EQ(ini.ReadIniString(kSection, "A", "-"), "1");
+  EXPECT_EQ(ini.ReadIniString(kSection, "C", "-"), "-");
+  EXPECT_EQ(ini.ReadIniString("X", "B", "-"), "2");
+  EXPECT_EQ(ini.ReadIniString("X", "D", "-"), "-");
+  ini.WriteIniInteger(kSection, "C", 6);
+  ini.DeleteIniKey("x", "D");
+  EXPECT_EQ(dir.read("Ondrel.ini"),
+            "[OndrelTG]\r\nA=1\r\nC=6\r\n[X]\r\nB=2\r\n[ondreltg]\r\nA=3\r\nC=4\r\n[x]\r\nD=5\r\n");
+}
+
 TEST(IniStore, ValuesCannotAddLines) {
   test::TempAppDir dir;
   IniStore ini(dir.file("Ondrel.ini"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ini_store.h"
+#include "platform/ini_text.h"
 #include "platform/write_error.h"
 #include "settings/settings_file.h"
 #include "support/temp_app_dir.h"
@@ -245,6 +246,22 @@ TEST(StartupSettings, OnlyAutoPlayOneCountsAndItIsNotRewritten) {
     EXPECT_EQ(ReadAutoPlay(store), on);
     EXPECT_EQ(app.read("Ondrel.ini"), Ini(body));
   }
+}
+
+// Another program's section of 200,000 lines: the start reads and parses
+// the file once, and parses what it writes for TgNo once; its write-backs
+// change nothing and parse nothing. Every line is kept.
+TEST(StartupSettings, AHugeSettingsFileIsParsedOncePerChange) {
+  TempAppDir app;
+  std::string other = "[Imported]\r\n";
+  for (int i = 0; i < 200000; ++i) other += "Entry" + std::to_string(i) + "=value\r\n";
+  app.write("Ondrel.ini", FirstStartFile("1") + other);
+  IniStore store(SettingsFilePath(app.path()));
+  const uint64_t before = IniText::ParseCount();
+  const StartupSettings s = RunStartupSettings(store, 7);
+  EXPECT_EQ(IniText::ParseCount() - before, 2u);
+  EXPECT_EQ(s.error, "");
+  EXPECT_EQ(app.read("Ondrel.ini"), FirstStartFile("7") + other);
 }
 
 TEST(SettingsFile, FlagTestIsUnsigned) {

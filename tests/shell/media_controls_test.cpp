@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDBusObjectPath>
+#include <QThread>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@
 #include "shell/mpris/media_commands.h"
 #include "shell/mpris/media_controls.h"
 #include "shell/mpris/track_url.h"
+#include "shell/open_sources.h"
+#include "shell/outside_requests.h"
 #include "support/fake_media_port.h"
 #include "support/media_fixtures.h"
 #include "support/recording_prompts.h"
@@ -84,6 +87,15 @@ class MediaControlsTest : public ::testing::Test {
   // Lets the deferred reports run.
   void Settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+
+  // Lets every queued request run (each waits for the one before).
+  void SettleRequests() {
+    for (int i = 0; i < 2000 && form->openSources().Requests().Waiting() > 0; ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QThread::msleep(1);
+    }
+    Settle();
   }
 
   // Builds the list of folder sub (with "/") holding names ("x" content).
@@ -319,6 +331,40 @@ TEST_F(MediaControlsTest, SeeksClampToTheTrackAsTheBarDoesAndAStaleTrackIsIgnore
   Settle();
   EXPECT_EQ(controls->Position(), 30'000'000);
   EXPECT_EQ(seeks, (std::vector<qlonglong>{30'000'000}));
+}
+
+// Calls made while the window is busy queue up; a call joins the last
+// request queued when that is of its kind, never one behind another
+// request, so the order of what was asked holds.
+TEST_F(MediaControlsTest, CallsJoinOnlyTheLastRequestQueuedOfTheirKind) {
+  Open("m/", {"a.mid", "b.mid", "c.mid"});
+  const QDBusObjectPath first = MediaControls::TrackId(0);
+  device.ClearLog();
+  controls->Seek(10'000'000);
+  controls->Seek(5'000'000);  // joins: 15 s
+  controls->SetShuffle(true);
+  controls->SetShuffle(false);  // joins: random play stays off
+  controls->SetPosition(first, 40'000'000);
+  controls->SetPosition(first, 30'000'000);  // joins: 30 s
+  controls->Next();
+  controls->Seek(2'000'000);  // from the position now (0), behind Next
+  controls->Seek(3'000'000);  // joins: 5 s
+  SettleRequests();
+  std::vector<std::string> seeks;
+  for (const std::string& command : device.Log())
+    if (command.rfind("play midifile from ", 0) == 0) seeks.push_back(command);
+  EXPECT_EQ(seeks, (std::vector<std::string>{"play midifile from 15000", "play midifile from 30000",
+                                             "play midifile from 5000"}));
+  EXPECT_EQ(st().CurrentIndex, 1);
+  EXPECT_EQ(st().RandomMode, 0);
+  EXPECT_EQ(st().PositionMs, 5000);
+
+  // A request that has run is joined by nothing.
+  controls->Seek(1'000'000);
+  SettleRequests();
+  controls->Seek(1'000'000);
+  SettleRequests();
+  EXPECT_EQ(st().PositionMs, 7000);
 }
 
 TEST_F(MediaControlsTest, ChangedPropertiesAndJumpsAreTold) {

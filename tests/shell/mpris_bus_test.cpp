@@ -26,6 +26,8 @@
 #include "shell/form1.h"
 #include "shell/mpris/mpris_service.h"
 #include "shell/mpris/track_url.h"
+#include "shell/open_sources.h"
+#include "shell/outside_requests.h"
 #include "support/fake_media_port.h"
 #include "support/media_fixtures.h"
 #include "support/recording_prompts.h"
@@ -304,6 +306,147 @@ TEST_F(MprisBusTest, PlayerctlAndQtDBusDriveTheWindowAndHearItsChanges) {
   ASSERT_TRUE(WaitFor([&] { return st().TrackList.Count() == 2 && st().PlayState == Playing; }));
   EXPECT_EQ(st().TrackList[0], other + "x.mid");
   EXPECT_EQ(AsMap(client->Get(kPlayerIface, "Metadata")).value("xesam:album").toString(), "n");
+}
+
+// Commands of the device log since `from` that begin with prefix.
+int CountSent(const FakeMediaPort& device, size_t from, const std::string& prefix) {
+  int n = 0;
+  for (size_t i = from; i < device.Log().size(); ++i) n += device.Log()[i].rfind(prefix, 0) == 0;
+  return n;
+}
+
+// The position of the last seek the device was given, in ms; -1 for none.
+int64_t LastSeekMs(const FakeMediaPort& device) {
+  const std::string prefix = "play midifile from ";
+  for (auto it = device.Log().rbegin(); it != device.Log().rend(); ++it)
+    if (it->rfind(prefix, 0) == 0) return std::stoll(it->substr(prefix.size()));
+  return -1;
+}
+
+// 10,000 calls of one kind sent at once, without waiting for replies: each
+// is answered, and calls that find one of their kind still waiting join it,
+// so the player performs a handful of commands, not 10,000.
+TEST_F(MprisBusTest, BurstsOfCallsOfOneKindJoin) {
+  constexpr int kCalls = 10000;
+  constexpr int kMostCommands = kCalls / 10;
+  device.Length("100000000");  // 100,000 s: no seek below reaches the end
+  form->LoadPlayList(app.folder("m/", {"a.mid", "b.mid", "c.mid"}), "");
+  ASSERT_EQ(st().PlayState, Playing);
+  const QString track = client->TrackId();
+
+  auto burst = [&](const std::function<QDBusMessage(int)>& call) {
+    std::vector<QDBusPendingCall> pending;
+    pending.reserve(kCalls);
+    for (int i = 0; i < kCalls; ++i) pending.push_back(client->bus().asyncCall(call(i)));
+    EXPECT_TRUE(WaitFor([&] { return pending.back().isFinished(); }, 120000));
+    int answered = 0;
+    for (QDBusPendingCall& p : pending) {
+      p.waitForFinished();
+      answered += p.reply().type() == QDBusMessage::ReplyMessage;
+    }
+    EXPECT_EQ(answered, kCalls);
+    // What the last request queued does.
+    WaitFor([&] { return form->openSources().Requests().Waiting() == 0; });
+  };
+  auto player = [](const QString& method, const QVariantList& args) {
+    QDBusMessage m = QDBusMessage::createMethodCall(
+        QString::fromLatin1(kMprisService), QString::fromLatin1(kMprisPath), kPlayerIface, method);
+    m.setArguments(args);
+    return m;
+  };
+  auto set = [](const QString& property, const QVariant& value) {
+    QDBusMessage m = QDBusMessage::createMethodCall(
+        QString::fromLatin1(kMprisService), QString::fromLatin1(kMprisPath),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    m.setArguments({kPlayerIface, property, QVariant::fromValue(QDBusVariant(value))});
+    return m;
+  };
+
+  {
+    SCOPED_TRACE("Seek: the offsets add up");
+    const size_t from = device.Log().size();
+    burst([&](int) { return player("Seek", {qlonglong{1'000'000}}); });
+    const int seeks = CountSent(device, from, "play midifile from ");
+    EXPECT_GE(seeks, 1);
+    EXPECT_LE(seeks, kMostCommands);
+    // 10,000 s asked for; the one-second count may add a little while the
+    // burst runs, never as much again.
+    EXPECT_GE(LastSeekMs(device), int64_t{kCalls} * 1000);
+    EXPECT_LT(LastSeekMs(device), int64_t{kCalls} * 1000 + 600'000);
+  }
+  {
+    SCOPED_TRACE("SetPosition: the last wins");
+    const size_t from = device.Log().size();
+    burst([&](int i) {
+      return player("SetPosition",
+                    {QVariant::fromValue(QDBusObjectPath(track)), qlonglong{i + 1} * 1000});
+    });
+    const int seeks = CountSent(device, from, "play midifile from ");
+    EXPECT_GE(seeks, 1);
+    EXPECT_LE(seeks, kMostCommands);
+    EXPECT_EQ(LastSeekMs(device), kCalls);
+  }
+  {
+    SCOPED_TRACE("Shuffle switched on and off: the last wins");
+    const size_t from = device.Log().size();
+    // Each switch to random play starts the current track of the new order.
+    burst([&](int i) { return set("Shuffle", i % 2 == 1); });
+    EXPECT_EQ(st().RandomMode, 1);
+    EXPECT_LE(CountSent(device, from, "open "), kMostCommands);
+  }
+  {
+    SCOPED_TRACE("LoopStatus: the last wins");
+    burst([&](int i) { return set("LoopStatus", i % 2 == 1 ? "Track" : "Playlist"); });
+    EXPECT_EQ(st().RepeatMode, 1);
+    EXPECT_EQ(client->Get(kPlayerIface, "LoopStatus").toString(), "Track");
+  }
+}
+
+// Panel applets read the artist (an array of strings, for MP3 files with
+// an ID3 artist) and the track's place in the list (int32, from 1).
+TEST_F(MprisBusTest, MetadataCarriesTheArtistsAndTheTrackNumber) {
+  if (!HaveLame()) GTEST_SKIP() << "lame is missing";
+  const std::string folder = app.folder("m/");
+  ASSERT_TRUE(MakeMp3(folder + "1.mp3", 300, {"-b", "32", "--id3v2-only", "--ta", "Artist One"}));
+  ASSERT_TRUE(MakeMp3(folder + "2.mp3", 300, {"-b", "32"}));
+  const std::string audio = app.read("m/2.mp3");
+  ASSERT_TRUE(WriteBytes(folder + "2.mp3", Id3v2Tag(4, {{"TPE1", std::string("\x03"
+                                                                             "Ann\0B\xC3\xA9la",
+                                                                             10)}}) +
+                                               audio + Id3v1Tag("Old")));
+  app.write("m/3.mid", "x");
+  form->LoadPlayList(folder, "");
+
+  struct Track {
+    QStringList artists;  // empty: no xesam:artist
+    int number;
+    const char* playerctl;
+  };
+  const Track tracks[] = {{{"Artist One"}, 1, "Artist One|1"},
+                          {{"Ann", QString::fromUtf8("Béla")}, 2, "Ann, Béla|2"},
+                          {{}, 3, "|3"}};
+  for (const Track& t : tracks) {
+    SCOPED_TRACE(t.number);
+    const QDBusMessage reply = client->Call(QStringLiteral("org.freedesktop.DBus.Properties"),
+                                            QStringLiteral("Get"), {kPlayerIface, "Metadata"});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+    const QDBusArgument arg =
+        reply.arguments().first().value<QDBusVariant>().variant().value<QDBusArgument>();
+    EXPECT_EQ(arg.currentSignature(), "a{sv}");
+    const QVariantMap m = qdbus_cast<QVariantMap>(arg);
+    const QVariant number = m.value("xesam:trackNumber");
+    EXPECT_EQ(number.metaType(), QMetaType::fromType<int>());
+    EXPECT_EQ(number.toInt(), t.number);
+    if (t.artists.isEmpty()) {
+      EXPECT_FALSE(m.contains("xesam:artist"));
+    } else {
+      EXPECT_EQ(m.value("xesam:artist").metaType(), QMetaType::fromType<QStringList>());
+      EXPECT_EQ(m.value("xesam:artist").toStringList(), t.artists);
+    }
+    EXPECT_EQ(Playerctl({"metadata", "--format", "{{xesam:artist}}|{{xesam:trackNumber}}"}).out,
+              QString::fromUtf8(t.playerctl));
+    Playerctl({"next"});
+  }
 }
 
 TEST_F(MprisBusTest, RequestsDuringABuildAreRefused) {

@@ -119,6 +119,30 @@ void NoteEvents(const MidiFixture& spec, int channel, std::vector<Event>& out) {
 
 }  // namespace
 
+std::string Id3v2Tag(int version, const std::vector<std::pair<std::string, std::string>>& frames) {
+  auto syncSafe = [](uint32_t n) {
+    return std::string{char(n >> 21 & 0x7F), char(n >> 14 & 0x7F), char(n >> 7 & 0x7F),
+                       char(n & 0x7F)};
+  };
+  auto bigEndian = [](uint32_t n) {
+    return std::string{char(n >> 24 & 0xFF), char(n >> 16 & 0xFF), char(n >> 8 & 0xFF),
+                       char(n & 0xFF)};
+  };
+  std::string body;
+  for (const auto& [id, data] : frames) {
+    const auto size = static_cast<uint32_t>(data.size());
+    body += id + (version == 4 ? syncSafe(size) : bigEndian(size)) + std::string(2, '\0') + data;
+  }
+  return std::string("ID3") + char(version) + std::string(2, '\0') +
+         syncSafe(static_cast<uint32_t>(body.size())) + body;
+}
+
+std::string Id3v1Tag(const std::string& artist) {
+  const std::string field = artist.substr(0, 30);
+  return "TAG" + std::string(30, '\0') + field + std::string(30 - field.size(), '\0') +
+         std::string(30 + 4 + 30, '\0') + char(12);
+}
+
 bool WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -13,6 +13,7 @@
 // Every writer returns false when the file cannot be written.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tg::test {
@@ -70,5 +71,13 @@ bool HaveLame();
 
 // Writes bytes to path; false on failure.
 bool WriteBytes(const std::string& path, const std::string& bytes);
+
+// An ID3v2 tag of minor version 3 or 4 holding frames of (id, data), data
+// being the frame's bytes as stored (for a text frame its encoding byte,
+// then the text), to put before MPEG audio.
+std::string Id3v2Tag(int version, const std::vector<std::pair<std::string, std::string>>& frames);
+// An ID3v1 tag (128 bytes, to put after MPEG audio) whose artist field
+// holds artist (at most 30 bytes, NUL-padded).
+std::string Id3v1Tag(const std::string& artist);
 
 }  // namespace tg::test

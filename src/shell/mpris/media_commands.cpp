@@ -29,6 +29,7 @@ MediaCommands FormCommands(TForm1& form) {
   c.Later = [&form](std::function<void()> request) {
     form.openSources().Requests().Post(std::move(request));
   };
+  c.Posted = [&form] { return form.openSources().Requests().Posted(); };
   c.Blocked = [&form] {
     return QApplication::activeModalWidget() != nullptr || form.state().BoxesOpen > 0;
   };

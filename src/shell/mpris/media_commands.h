@@ -28,6 +28,10 @@ struct MediaCommands {
   // Runs a request once no command of the window runs (never inside one
   // that lets messages run). Empty: at once.
   std::function<void(std::function<void()>)> Later;
+  // How many requests Later has queued so far, from any source: a request
+  // is the last one queued while this has not moved. Empty: requests never
+  // join one another.
+  std::function<uint64_t()> Posted;
   // A modal dialog or box of the player is open: the window's controls
   // cannot be used. Empty: never.
   std::function<bool()> Blocked;

@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/path_words.h"
 #include "platform/text_codec.h"
+#include "shell/mpris/track_artists.h"
 #include "shell/mpris/track_url.h"
 
 namespace tg {
@@ -65,7 +66,25 @@ QVariantMap MediaControls::Metadata() const {
   const std::string folder = LastComponent(ExtractFilePath(path));
   m.insert(QStringLiteral("xesam:album"),
            folder.empty() ? QStringLiteral("/") : DisplayText(folder));
+  const QStringList artists = ArtistsOf(path);
+  if (!artists.isEmpty()) m.insert(QStringLiteral("xesam:artist"), artists);
+  m.insert(QStringLiteral("xesam:trackNumber"), int{s.CurrentIndex + 1});
   return m;
+}
+
+QStringList MediaControls::ArtistsOf(const std::string& path) const {
+  // Read once per track and version of its file: the metadata is asked for
+  // at every change of the player.
+  FileIdentity identity;
+  RegularFileIdentity(path, identity);
+  if (path != artists_.path || !(identity == artists_.identity)) {
+    artists_.path = path;
+    artists_.identity = identity;
+    artists_.names.clear();
+    for (const std::string& name : TrackArtists(path))
+      artists_.names << QString::fromStdString(name);
+  }
+  return artists_.names;
 }
 
 qlonglong MediaControls::Position() const {
@@ -104,8 +123,7 @@ bool MediaControls::CanPlay() const {
 
 bool MediaControls::CanPause() const {
   const ControlState& c = engine_.view.Controls();
-  return !Blocked() && c.P1 &&
-         (c.PauseMenu || (c.PlayMenu && engine_.state.PlayState == Paused));
+  return !Blocked() && c.P1 && (c.PauseMenu || (c.PlayMenu && engine_.state.PlayState == Paused));
 }
 
 bool MediaControls::CanSeek() const { return !Blocked() && engine_.view.Controls().TrackBar1; }
@@ -135,16 +153,30 @@ void MediaControls::Later(std::function<void()> request) {
   });
 }
 
-bool MediaControls::Request(std::function<bool()> enabled, std::function<void()> run) {
+bool MediaControls::Request(std::function<bool()> enabled, std::function<void()> run,
+                            std::shared_ptr<Joinable> joinable) {
   if (Blocked()) return false;
   // Its control disabled now (a build, no list), the request is dropped, as
   // a click on the control would be; else it waits its turn and runs if
   // the control is still enabled then.
   if (!enabled()) return true;
-  Later([this, enabled = std::move(enabled), run = std::move(run)] {
+  Later([this, enabled = std::move(enabled), run = std::move(run), joinable] {
+    if (joinable) joinable->started = true;
     if (!Blocked() && enabled()) run();
+    if (joinable) joinable->finished = true;
   });
+  if (joinable && commands_.Posted) {
+    joinable->posted = commands_.Posted();
+    joinable_ = std::move(joinable);
+  }
   return true;
+}
+
+std::shared_ptr<MediaControls::Joinable> MediaControls::Waiting(Joinable::Kind kind) const {
+  if (!joinable_ || joinable_->kind != kind || joinable_->started || !commands_.Posted ||
+      commands_.Posted() != joinable_->posted)
+    return nullptr;
+  return joinable_;
 }
 
 bool MediaControls::Next() {
@@ -185,50 +217,119 @@ bool MediaControls::PlayPause() {
       [this, playing] { playing() ? commands_.Pause() : commands_.Play(); });
 }
 
+namespace {
+
+// a + b, held within ±2^62 µs (far beyond any track), so that offsets
+// added up never overflow.
+qlonglong AddClamped(qlonglong a, qlonglong b) {
+  constexpr qlonglong kLimit = qlonglong{1} << 62;
+  return std::clamp<qlonglong>(std::clamp(a, -kLimit, kLimit) + std::clamp(b, -kLimit, kLimit),
+                               -kLimit, kLimit);
+}
+
+}  // namespace
+
 bool MediaControls::Seek(qlonglong offsetUs) {
-  // From the position when the request comes.
-  const int64_t target = Position() / 1000 + offsetUs / 1000;
+  if (Blocked()) return false;
+  if (!CanSeek()) return true;
+  // Offsets asked while the first seek waits are added to it: nothing the
+  // user asked is lost, and a burst costs one seek.
+  if (const auto waiting = Waiting(Joinable::Kind::Seek)) {
+    waiting->targetUs = AddClamped(waiting->targetUs, offsetUs);
+    return true;
+  }
+  auto seek = std::make_shared<Joinable>();
+  seek->kind = Joinable::Kind::Seek;
+  // From the position when the request comes, or, while the seek queued
+  // last runs (it lets messages run) with nothing queued behind it, from
+  // where that one lands.
+  qlonglong from = Position();
+  if (joinable_ && joinable_->kind == Joinable::Kind::Seek && !joinable_->finished &&
+      commands_.Posted && commands_.Posted() == joinable_->posted)
+    from = std::clamp<qlonglong>(joinable_->targetUs, 0,
+                                 qlonglong{engine_.view.TrackBarMaximum()} * 1000);
+  seek->targetUs = AddClamped(from, offsetUs);
   return Request([this] { return CanSeek(); },
-                 [this, target] {
-                   commands_.SeekTo(static_cast<int32_t>(
-                       std::clamp<int64_t>(target, 0, engine_.view.TrackBarMaximum())));
-                 });
+                 [this, seek] {
+                   commands_.SeekTo(static_cast<int32_t>(std::clamp<int64_t>(
+                       seek->targetUs / 1000, 0, engine_.view.TrackBarMaximum())));
+                 },
+                 seek);
 }
 
 bool MediaControls::SetPosition(const QDBusObjectPath& track, qlonglong positionUs) {
-  return Request(
-      [this, id = track.path()] {
-        return CanSeek() && HasTrack() && id == TrackId(engine_.state.CurrentIndex).path();
-      },
-      [this, positionUs] {
-        commands_.SeekTo(static_cast<int32_t>(
-            std::clamp<int64_t>(positionUs / 1000, 0, engine_.view.TrackBarMaximum())));
-      });
+  const auto current = [this](const QString& id) {
+    return CanSeek() && HasTrack() && id == TrackId(engine_.state.CurrentIndex).path();
+  };
+  if (Blocked()) return false;
+  if (!current(track.path())) return true;
+  if (const auto waiting = Waiting(Joinable::Kind::SetPosition)) {
+    waiting->trackId = track.path();
+    waiting->positionUs = positionUs;
+    return true;
+  }
+  auto set = std::make_shared<Joinable>();
+  set->kind = Joinable::Kind::SetPosition;
+  set->trackId = track.path();
+  set->positionUs = positionUs;
+  return Request([current, set] { return current(set->trackId); },
+                 [this, set] {
+                   commands_.SeekTo(static_cast<int32_t>(std::clamp<int64_t>(
+                       set->positionUs / 1000, 0, engine_.view.TrackBarMaximum())));
+                 },
+                 set);
 }
 
 bool MediaControls::SetLoopStatus(const QString& status) {
-  const bool track = status == QLatin1String("Track");
-  const bool none = status == QLatin1String("None");
-  if (!track && !none && status != QLatin1String("Playlist")) return true;
+  if (status != QLatin1String("Track") && status != QLatin1String("None") &&
+      status != QLatin1String("Playlist"))
+    return true;
+  const auto enabled = [this] {
+    return engine_.view.Controls().P1 && engine_.view.Controls().RepeatBtn;
+  };
+  if (Blocked()) return false;
+  if (!enabled()) return true;
+  if (const auto waiting = Waiting(Joinable::Kind::LoopStatus)) {
+    waiting->loopStatus = status;
+    return true;
+  }
+  auto set = std::make_shared<Joinable>();
+  set->kind = Joinable::Kind::LoopStatus;
+  set->loopStatus = status;
   return Request(
-      [this] { return engine_.view.Controls().P1 && engine_.view.Controls().RepeatBtn; },
-      [this, track, none] {
+      enabled,
+      [this, set] {
+        const bool track = set->loopStatus == QLatin1String("Track");
         if ((engine_.state.RepeatMode == 1) != track) commands_.Repeat();
-        // Asked for "None", the player still wraps: say "Playlist" even
-        // when nothing changed.
-        if (none) {
+        // Asked for "None", the player still wraps: say "Playlist"
+        // even when nothing changed.
+        if (set->loopStatus == QLatin1String("None")) {
           told_.remove(QStringLiteral("LoopStatus"));
           Schedule();
         }
-      });
+      },
+      set);
 }
 
 bool MediaControls::SetShuffle(bool on) {
+  const auto enabled = [this] {
+    return engine_.view.Controls().P1 && engine_.view.Controls().RandomBtn;
+  };
+  if (Blocked()) return false;
+  if (!enabled()) return true;
+  if (const auto waiting = Waiting(Joinable::Kind::Shuffle)) {
+    waiting->shuffle = on;
+    return true;
+  }
+  auto set = std::make_shared<Joinable>();
+  set->kind = Joinable::Kind::Shuffle;
+  set->shuffle = on;
   return Request(
-      [this] { return engine_.view.Controls().P1 && engine_.view.Controls().RandomBtn; },
-      [this, on] {
-        if ((engine_.state.RandomMode == 1) != on) commands_.Random();
-      });
+      enabled,
+      [this, set] {
+        if ((engine_.state.RandomMode == 1) != set->shuffle) commands_.Random();
+      },
+      set);
 }
 
 MediaControls::OpenResult MediaControls::OpenUri(const QString& uri) {

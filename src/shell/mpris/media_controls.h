@@ -8,11 +8,15 @@
 #include <QDBusObjectPath>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "engine/view_observer.h"
+#include "platform/file_system.h"
 #include "shell/mpris/media_commands.h"
 
 namespace tg {
@@ -29,8 +33,9 @@ class MediaControls : public QObject, public ViewObserver {
   QString LoopStatus() const;      // "Track" with repeat on, else "Playlist"
   bool Shuffle() const;            // random order
   // mpris:trackid, mpris:length (us, while known), xesam:title, xesam:url,
-  // xesam:album; empty when there is no current track (no list, or a list
-  // being built).
+  // xesam:album, xesam:artist (the ID3 artists of an MP3 file, when it has
+  // any), xesam:trackNumber (the place in the list, from 1); empty when
+  // there is no current track (no list, or a list being built).
   QVariantMap Metadata() const;
   qlonglong Position() const;  // us
   bool CanGoNext() const;
@@ -52,14 +57,19 @@ class MediaControls : public QObject, public ViewObserver {
 
   // --- requests. Each is queued until no command of the window runs, and
   // then does nothing while its control is disabled. False: refused at
-  // once, as Blocked().
+  // once, as Blocked(). A burst of calls of one kind costs one command:
+  // while a request is the last one queued and has not run, a call of its
+  // kind joins it (SetPosition, SetLoopStatus, SetShuffle: the last call
+  // wins; Seek: the offsets add up).
   bool Next();
   bool Previous();
   bool Pause();
   bool PlayPause();  // what the Space key does
   bool Stop();
   bool Play();
-  // Seeks as the position bar does, clamped to the track.
+  // Seeks as the position bar does, from the position when the call comes
+  // (for joined calls: when the first came; while a seek queued last is yet
+  // to land, from where it lands), clamped to the track.
   bool Seek(qlonglong offsetUs);
   // The same to a place; ignored unless track names the current track.
   bool SetPosition(const QDBusObjectPath& track, qlonglong positionUs);
@@ -97,13 +107,32 @@ class MediaControls : public QObject, public ViewObserver {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // A queued request that later calls of its kind may join, with what the
+  // calls asked.
+  struct Joinable {
+    enum class Kind { Seek, SetPosition, LoopStatus, Shuffle } kind = Kind::Seek;
+    uint64_t posted = 0;  // the queue's count once it was queued
+    bool started = false;
+    bool finished = false;
+    qlonglong targetUs = 0;  // Seek: where to
+    QString trackId;         // SetPosition
+    qlonglong positionUs = 0;
+    QString loopStatus;  // SetLoopStatus
+    bool shuffle = false;
+  };
+
   bool HasTrack() const;
+  QStringList ArtistsOf(const std::string& path) const;
   // Runs request through the window's queue (dropped if these controls
   // are gone by then).
   void Later(std::function<void()> request);
   // A request of a control: false when refused (Blocked); dropped while
-  // enabled() is false, now or when its turn comes.
-  bool Request(std::function<bool()> enabled, std::function<void()> run);
+  // enabled() is false, now or when its turn comes. A joinable request is
+  // marked started when its turn comes.
+  bool Request(std::function<bool()> enabled, std::function<void()> run,
+               std::shared_ptr<Joinable> joinable = nullptr);
+  // The last request queued when it is of this kind and has not run yet.
+  std::shared_ptr<Joinable> Waiting(Joinable::Kind kind) const;
   // Tells the changes (unless a command is half done: then later).
   void Refresh();
   void Schedule();
@@ -113,6 +142,13 @@ class MediaControls : public QObject, public ViewObserver {
   QTimer refresh_;
   bool reporting_ = false;
   QVariantMap told_;
+  std::shared_ptr<Joinable> joinable_;  // the last joinable request queued
+  // The artists of the track last asked for, and of which file version.
+  mutable struct {
+    std::string path;
+    FileIdentity identity;
+    QStringList names;
+  } artists_;
 };
 
 }  // namespace tg
