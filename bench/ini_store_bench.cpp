@@ -39,7 +39,7 @@ static uint64_t Parses() { return 0; }
 static void ForgetKept() {}
 #endif
 #include "player/player.h"
-#include "settings/settings_form.h"
+#include "player/settings_form.h"
 #include "settings/startup_settings.h"
 
 namespace {
