@@ -49,6 +49,19 @@ bool SameContent(const std::string& path, std::string_view data) {
   return ReadWholeFile(path, old, data.size() + 1) && old == data;
 }
 
+// The target names a file the user may write (or make). A file the user may
+// not write stays as it is, although the rename could replace it.
+bool TargetWritable(const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (path.empty() || path.back() == '/') return fail("no file name");
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+    return fail(Reason("cannot write the file", errno));
+  return true;
+}
+
 }  // namespace
 
 bool SaveAllowed(const std::string& path, std::string* error) {
@@ -56,11 +69,7 @@ bool SaveAllowed(const std::string& path, std::string* error) {
     if (error) *error = why;
     return false;
   };
-  if (path.empty() || path.back() == '/') return fail("no file name");
-  // A file the user may not write stays as it is, although the rename
-  // could replace it.
-  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
-    return fail(Reason("cannot write the file", errno));
+  if (!TargetWritable(path, error)) return false;
   const std::string folder = ExtractFilePath(path);
   if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0)
     return fail(Reason("cannot write in the folder", errno));
@@ -73,11 +82,7 @@ bool SafeSave(const std::string& path, std::string_view data, std::string* error
     if (error) *error = why;
     return false;
   };
-  if (path.empty() || path.back() == '/') return fail("no file name");
-  // A file the user may not write stays as it is, although the rename
-  // could replace it.
-  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
-    return fail(Reason("cannot write the file", errno));
+  if (!TargetWritable(path, error)) return false;
 
   // A save that would leave the file as it is touches nothing: no flush, no
   // rename, the same inode and modification time. It still fails where the
