@@ -67,7 +67,13 @@ void Request(const std::string& text) {
   if (tg::ParseActivationRequest(text, path, more) == tg::ActivationRequest::Open) {
     Check(!path.empty() && path.front() == '/' && path.size() <= tg::kMaxOpenPath,
           "an open request carries an absolute path");
-    Check(tg::ActivationRequestFor(path) == text, "request round trip");
+    // Written again (the length without leading zeros), it asks the same.
+    std::string again;
+    size_t unused = 0;
+    Check(tg::ParseActivationRequest(tg::ActivationRequestFor(path), again, unused) ==
+                  tg::ActivationRequest::Open &&
+              again == path,
+          "request round trip");
   }
   // Read as the first instance reads a connection: never more than asked
   // for, in pieces of any size (here: the first byte's value, then the rest).
