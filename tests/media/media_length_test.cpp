@@ -1,7 +1,6 @@
 // Lengths reported by "status <alias> length" for every kind of file, each
 // against a value computed without the reader under test.
 #include <gtest/gtest.h>
-#include <mpg123.h>
 
 #include <cmath>
 #include <filesystem>
@@ -19,31 +18,6 @@ int64_t LengthOf(const std::string& path) {
   const std::string reply = MciQuery("status len length");
   Mci("close len");
   return reply.empty() ? -2 : std::stoll(reply);
-}
-
-// Every sample libmpg123 decodes from the file (gapless), counted in full.
-int64_t DecodedFrames(const std::string& path, long* rateOut = nullptr) {
-  mpg123_init();
-  mpg123_handle* mh = mpg123_new(nullptr, nullptr);
-  mpg123_param(mh, MPG123_FLAGS,
-               MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | MPG123_QUIET, 0);
-  int64_t frames = -1;
-  if (mpg123_open(mh, path.c_str()) == MPG123_OK) {
-    long rate;
-    int ch, enc;
-    mpg123_getformat(mh, &rate, &ch, &enc);
-    if (rateOut) *rateOut = rate;
-    frames = 0;
-    unsigned char buf[16384];
-    size_t got;
-    int rc;
-    while ((rc = mpg123_read(mh, buf, sizeof buf, &got)) == MPG123_OK || rc == MPG123_NEW_FORMAT ||
-           got)
-      frames += int64_t(got / (size_t(ch) * 4));
-    mpg123_close(mh);
-  }
-  mpg123_delete(mh);
-  return frames;
 }
 
 TEST(MediaLength, Midi) {

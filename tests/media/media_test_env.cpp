@@ -47,17 +47,18 @@ int WaitForMode(const std::string& alias, const std::string& mode, int timeoutMs
   }
 }
 
-int64_t DecodedMs(const std::string& path) {
+int64_t DecodedFrames(const std::string& path, long* rateOut) {
   mpg123_init();
   mpg123_handle* mh = mpg123_new(nullptr, nullptr);
   mpg123_param(mh, MPG123_FLAGS,
                MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | MPG123_QUIET, 0);
-  int64_t ms = -1;
+  int64_t frames = -1;
   if (mpg123_open(mh, path.c_str()) == MPG123_OK) {
     long rate = 0;
     int ch = 0, enc = 0;
     mpg123_getformat(mh, &rate, &ch, &enc);
-    int64_t frames = 0;
+    if (rateOut) *rateOut = rate;
+    frames = 0;
     unsigned char buf[16384];
     size_t got = 0;
     int rc;
@@ -65,10 +66,15 @@ int64_t DecodedMs(const std::string& path) {
            rc == MPG123_NEW_FORMAT || got)
       frames += int64_t(got / (size_t(ch) * 4));
     mpg123_close(mh);
-    if (rate > 0) ms = (frames * 1000 + rate / 2) / rate;
   }
   mpg123_delete(mh);
-  return ms;
+  return frames;
+}
+
+int64_t DecodedMs(const std::string& path) {
+  long rate = 0;
+  const int64_t frames = DecodedFrames(path, &rate);
+  return frames < 0 || rate <= 0 ? -1 : (frames * 1000 + rate / 2) / rate;
 }
 
 std::vector<float> ReadRawSamples(const std::string& path) {

@@ -17,8 +17,10 @@ std::string MciQuery(const std::string& command);
 // returns the milliseconds waited, or -1 on timeout.
 int WaitForMode(const std::string& alias, const std::string& mode, int timeoutMs);
 
-// Every frame libmpg123 decodes from the file (gapless), in milliseconds;
-// -1 when it cannot be opened.
+// Every frame libmpg123 decodes from the file (gapless), counted in full,
+// with the rate when asked; -1 when it cannot be opened.
+int64_t DecodedFrames(const std::string& path, long* rateOut = nullptr);
+// The same in milliseconds.
 int64_t DecodedMs(const std::string& path);
 // What SDL's "disk" driver wrote to path: interleaved stereo floats.
 std::vector<float> ReadRawSamples(const std::string& path);
