@@ -257,79 +257,67 @@ bool MediaControls::Seek(qlonglong offsetUs) {
                  seek);
 }
 
-bool MediaControls::SetPosition(const QDBusObjectPath& track, qlonglong positionUs) {
-  const auto current = [this](const QString& id) {
-    return CanSeek() && HasTrack() && id == TrackId(engine_.state.CurrentIndex).path();
-  };
+bool MediaControls::Join(Joinable::Kind kind, const std::function<void(Joinable&)>& fill,
+                         std::function<bool(const Joinable&)> enabled,
+                         std::function<void(const Joinable&)> run) {
   if (Blocked()) return false;
-  if (!current(track.path())) return true;
-  if (const auto waiting = Waiting(Joinable::Kind::SetPosition)) {
-    waiting->trackId = track.path();
-    waiting->positionUs = positionUs;
+  auto next = std::make_shared<Joinable>();
+  next->kind = kind;
+  fill(*next);
+  if (!enabled(*next)) return true;
+  if (const auto waiting = Waiting(kind)) {
+    fill(*waiting);
     return true;
   }
-  auto set = std::make_shared<Joinable>();
-  set->kind = Joinable::Kind::SetPosition;
-  set->trackId = track.path();
-  set->positionUs = positionUs;
-  return Request([current, set] { return current(set->trackId); },
-                 [this, set] {
-                   commands_.SeekTo(static_cast<int32_t>(std::clamp<int64_t>(
-                       set->positionUs / 1000, 0, engine_.view.TrackBarMaximum())));
-                 },
-                 set);
+  return Request([enabled, next] { return enabled(*next); }, [run, next] { run(*next); }, next);
+}
+
+bool MediaControls::SetPosition(const QDBusObjectPath& track, qlonglong positionUs) {
+  return Join(
+      Joinable::Kind::SetPosition,
+      [&](Joinable& j) {
+        j.trackId = track.path();
+        j.positionUs = positionUs;
+      },
+      [this](const Joinable& j) {
+        return CanSeek() && HasTrack() && j.trackId == TrackId(engine_.state.CurrentIndex).path();
+      },
+      [this](const Joinable& j) {
+        commands_.SeekTo(static_cast<int32_t>(
+            std::clamp<int64_t>(j.positionUs / 1000, 0, engine_.view.TrackBarMaximum())));
+      });
 }
 
 bool MediaControls::SetLoopStatus(const QString& status) {
   if (status != QLatin1String("Track") && status != QLatin1String("None") &&
       status != QLatin1String("Playlist"))
     return true;
-  const auto enabled = [this] {
-    return engine_.view.Controls().P1 && engine_.view.Controls().RepeatBtn;
-  };
-  if (Blocked()) return false;
-  if (!enabled()) return true;
-  if (const auto waiting = Waiting(Joinable::Kind::LoopStatus)) {
-    waiting->loopStatus = status;
-    return true;
-  }
-  auto set = std::make_shared<Joinable>();
-  set->kind = Joinable::Kind::LoopStatus;
-  set->loopStatus = status;
-  return Request(
-      enabled,
-      [this, set] {
-        const bool track = set->loopStatus == QLatin1String("Track");
+  return Join(
+      Joinable::Kind::LoopStatus, [&](Joinable& j) { j.loopStatus = status; },
+      [this](const Joinable&) {
+        return engine_.view.Controls().P1 && engine_.view.Controls().RepeatBtn;
+      },
+      [this](const Joinable& j) {
+        const bool track = j.loopStatus == QLatin1String("Track");
         if ((engine_.state.RepeatMode == 1) != track) commands_.Repeat();
         // Asked for "None", the player still wraps: say "Playlist"
         // even when nothing changed.
-        if (set->loopStatus == QLatin1String("None")) {
+        if (j.loopStatus == QLatin1String("None")) {
           told_.remove(QStringLiteral("LoopStatus"));
           Schedule();
         }
-      },
-      set);
+      });
 }
 
 bool MediaControls::SetShuffle(bool on) {
-  const auto enabled = [this] {
-    return engine_.view.Controls().P1 && engine_.view.Controls().RandomBtn;
-  };
-  if (Blocked()) return false;
-  if (!enabled()) return true;
-  if (const auto waiting = Waiting(Joinable::Kind::Shuffle)) {
-    waiting->shuffle = on;
-    return true;
-  }
-  auto set = std::make_shared<Joinable>();
-  set->kind = Joinable::Kind::Shuffle;
-  set->shuffle = on;
-  return Request(
-      enabled,
-      [this, set] {
-        if ((engine_.state.RandomMode == 1) != set->shuffle) commands_.Random();
+  return Join(
+      Joinable::Kind::Shuffle, [&](Joinable& j) { j.shuffle = on; },
+      [this](const Joinable&) {
+        return engine_.view.Controls().P1 && engine_.view.Controls().RandomBtn;
       },
-      set);
+      [this](const Joinable& j) {
+        if ((engine_.state.RandomMode == 1) != j.shuffle) commands_.Random();
+      });
 }
 
 MediaControls::OpenResult MediaControls::OpenUri(const QString& uri) {

@@ -133,6 +133,12 @@ class MediaControls : public QObject, public ViewObserver {
                std::shared_ptr<Joinable> joinable = nullptr);
   // The last request queued when it is of this kind and has not run yet.
   std::shared_ptr<Joinable> Waiting(Joinable::Kind kind) const;
+  // A request whose later calls of its kind join it while it waits: fill
+  // writes what a call asks into the request (a new one, or the one
+  // waiting, where the last call wins); dropped while enabled() is false.
+  bool Join(Joinable::Kind kind, const std::function<void(Joinable&)>& fill,
+            std::function<bool(const Joinable&)> enabled,
+            std::function<void(const Joinable&)> run);
   // Tells the changes (unless a command is half done: then later).
   void Refresh();
   void Schedule();
