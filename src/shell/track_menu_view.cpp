@@ -158,10 +158,11 @@ void TrackColumnList::FitScreen() {
     const int rowHeight = RowHeight();
     // The view wraps only once the next item would pass the bottom: one
     // pixel more than the rows themselves.
-    const int room = MaxListHeight() - 2 * frameWidth() - 1;
+    const QSize most = MaxListSize();
+    const int room = most.height() - 2 * frameWidth() - 1;
     auto fitting = [&](int height) { return std::clamp(height / rowHeight, 1, rows_); };
     shownRows_ = fitting(room);
-    if (ColumnsWidth(shownRows_) > MaxListWidth() - 2 * frameWidth() - 1) {
+    if (ColumnsWidth(shownRows_) > most.width() - 2 * frameWidth() - 1) {
       // The scroll bar takes its height from the rows.
       scrolls_ = true;
       shownRows_ = fitting(
@@ -240,27 +241,18 @@ int TrackColumnList::ItemsWidth() const {
   return ColumnsWidth(shownRows_ > 0 ? shownRows_ : std::max(1, count));
 }
 
-int TrackColumnList::MaxListHeight() const {
+QSize TrackColumnList::MaxListSize() const {
   // What the menu itself keeps around its items.
   const QStyle* style = menu_->style();
   const int panel = style->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu_);
-  const int margin = style->pixelMetric(QStyle::PM_MenuVMargin, nullptr, menu_);
+  const int hMargin = style->pixelMetric(QStyle::PM_MenuHMargin, nullptr, menu_);
+  const int vMargin = style->pixelMetric(QStyle::PM_MenuVMargin, nullptr, menu_);
   const int desktop = style->pixelMetric(QStyle::PM_MenuDesktopFrameWidth, nullptr, menu_);
   const QMargins contents = menu_->contentsMargins();
   const QScreen* screen = menu_->screen();
-  const int height = screen ? screen->availableGeometry().height() : 480;
-  return height - 2 * (panel + margin + desktop) - contents.top() - contents.bottom();
-}
-
-int TrackColumnList::MaxListWidth() const {
-  const QStyle* style = menu_->style();
-  const int panel = style->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu_);
-  const int margin = style->pixelMetric(QStyle::PM_MenuHMargin, nullptr, menu_);
-  const int desktop = style->pixelMetric(QStyle::PM_MenuDesktopFrameWidth, nullptr, menu_);
-  const QMargins contents = menu_->contentsMargins();
-  const QScreen* screen = menu_->screen();
-  const int width = screen ? screen->availableGeometry().width() : 640;
-  return width - 2 * (panel + margin + desktop) - contents.left() - contents.right();
+  const QSize room = screen ? screen->availableGeometry().size() : QSize(640, 480);
+  return {room.width() - 2 * (panel + hMargin + desktop) - contents.left() - contents.right(),
+          room.height() - 2 * (panel + vMargin + desktop) - contents.top() - contents.bottom()};
 }
 
 QSize TrackColumnList::sizeHint() const {
@@ -271,13 +263,13 @@ QSize TrackColumnList::sizeHint() const {
     // One pixel more than the rows, as FitScreen counts.
     const int height = std::min(count, shownRows_) * RowHeight() + frame + 1;
     if (!scrolls_) return {ItemsWidth() + frame + 1, height};
-    return {MaxListWidth(),
+    return {MaxListSize().width(),
             height + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
                                           horizontalScrollBar())};
   }
   int width = ItemsWidth();
   int height = count * RowHeight();
-  const int room = MaxListHeight() - frame;
+  const int room = MaxListSize().height() - frame;
   if (height > room) {
     height = std::max(RowHeight(), room);
     width += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());

@@ -97,8 +97,7 @@ class TrackColumnList : public QListView {
   // Columns of perColumn items side by side, measured once per change.
   int ColumnsWidth(int perColumn) const;
   int ItemsWidth() const;     // the columns shown
-  int MaxListHeight() const;  // the room the screen leaves inside the menu
-  int MaxListWidth() const;
+  QSize MaxListSize() const;  // the room the screen leaves inside the menu
   // Page Up/Down across columns that scroll sideways: the same row a
   // screenful of columns further (-1 back).
   void PageSideways(int direction);
