@@ -69,11 +69,6 @@ bool DirectoryExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool RegularFileExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool PathExists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
@@ -162,6 +157,11 @@ bool RegularFileIdentity(const std::string& path, FileIdentity& out) {
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   out = IdentityOf(st);
   return true;
+}
+
+bool RegularFileExists(const std::string& path) {
+  FileIdentity unused;
+  return RegularFileIdentity(path, unused);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes,

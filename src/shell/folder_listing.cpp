@@ -34,25 +34,11 @@ std::string HomeOf(const std::string& user) {
   return IncludeTrailingPathDelimiter(pw->pw_dir);
 }
 
-// An absolute path with "//", "." and ".." folded away by the text; a
-// trailing "/" is kept.
+// An absolute path with "//", "." and ".." folded away by the text,
+// ending in "/".
 std::string FoldPath(const std::string& path) {
-  std::vector<std::string> parts;
-  size_t start = path.empty() || path.front() != '/' ? 0 : 1;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    const std::string part = path.substr(start, end - start);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    start = end + 1;
-  }
-  std::string folded = "/";
-  for (const std::string& part : parts) folded += part + "/";
-  return folded;
+  const bool absolute = !path.empty() && path.front() == '/';
+  return IncludeTrailingPathDelimiter(NormalPath(absolute ? path : "/" + path));
 }
 
 // The nearest existing folder at or above path (with "/"), or empty.
