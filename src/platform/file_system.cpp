@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/large_buffer.h"
 #include "platform/path_words.h"
 
 namespace tg {
@@ -176,26 +177,37 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes,
     return false;
   }
   if (identity) *identity = IdentityOf(st);
-  // Read straight into out: the size fstat gave first, then whatever the
-  // file has grown by.
+  // Read straight into out: the size fstat gave and one byte more, so that
+  // the end is seen without out growing; then whatever the file has grown
+  // by, through a small buffer.
   const size_t expected = static_cast<size_t>(std::max<off_t>(st.st_size, 0));
-  size_t chunk = std::max<size_t>(expected + 1, 4096);
+  const size_t first = std::min(expected + 1, maxBytes);
+  ReserveLarge(out, first);
+  out.resize(first);
   bool ok = true;
+  bool atEnd = false;
   size_t have = 0;
-  while (have < maxBytes) {
-    const size_t want = std::min(chunk, maxBytes - have);
-    out.resize(have + want);
-    const ssize_t n = ::read(fd, out.data() + have, want);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
+  while (have < first) {
+    const ssize_t n = ::read(fd, out.data() + have, first - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      atEnd = true;
       break;
     }
-    if (n == 0) break;
     have += static_cast<size_t>(n);
-    // A small read to see the end when the file is as fstat said; larger
-    // ones while it keeps growing.
-    chunk = have == expected ? 4096 : 65536;
+  }
+  out.resize(have);
+  while (ok && !atEnd && have < maxBytes) {
+    char more[65536];
+    const ssize_t n = ::read(fd, more, std::min(sizeof more, maxBytes - have));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    out.append(more, static_cast<size_t>(n));
+    have += static_cast<size_t>(n);
   }
   out.resize(have);
   ::close(fd);

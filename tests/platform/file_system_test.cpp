@@ -192,6 +192,8 @@ TEST(FileSystem, ReadsWholeFiles) {
   std::string out = "old";
   ASSERT_TRUE(ReadWholeFile(dir.file("f"), out));
   EXPECT_EQ(out, data);
+  // Read into room of its own size: no second, larger copy on the way.
+  EXPECT_LT(out.capacity(), data.size() + 4096);
   ASSERT_TRUE(ReadWholeFile(dir.file("f"), out, 3));
   EXPECT_EQ(out, std::string("ab\0", 3));
   dir.write("empty", "");

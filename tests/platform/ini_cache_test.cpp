@@ -110,6 +110,29 @@ TEST(IniCache, SeesEveryChangeBetweenTwoReads) {
   }
 }
 
+// Another program's section of 200,000 lines is stepped over: reading and
+// writing the player's keys splits only the player's lines, and the other
+// section stays byte for byte.
+TEST(IniCache, ALargeSectionOfAnotherProgramIsNeverSplit) {
+  test::TempAppDir dir;
+  std::string other = "[Imported]\r\n";
+  for (int i = 0; i < 200000; ++i) other += "Entry" + std::to_string(i) + "=some value\r\n";
+  dir.write("Ondrel.ini", "[OndrelTG]\r\nStepTime=5\r\n" + other);
+  const std::string path = dir.file("Ondrel.ini");
+
+  const uint64_t before = IniText::LinesSplit();
+  EXPECT_EQ(IniStore(path).ReadIniInteger(kSection, "StepTime", 0), 5);
+  IniStore(path).WriteIniInteger(kSection, "StepTime", 6);
+  IniStore(path).WriteIniString(kSection, "LastFolder", "/m/");
+  EXPECT_EQ(IniStore(path).ReadIniString(kSection, "LastFolder", ""), "/m/");
+  EXPECT_LT(IniText::LinesSplit() - before, 100u);
+  EXPECT_EQ(dir.read("Ondrel.ini"),
+            "[OndrelTG]\r\nStepTime=6\r\nLastFolder=/m/\r\n" + other);
+
+  // Its keys are still found when asked for.
+  EXPECT_EQ(IniStore(path).ReadIniString("imported", "Entry199999", ""), "some value");
+}
+
 // IniStore objects are made per access, on any thread: writes of one
 // process never undo each other.
 TEST(IniCache, WritesOfManyThreadsAreAllKept) {
