@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "platform/large_buffer.h"
@@ -213,6 +214,30 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes,
   ::close(fd);
   if (!ok) out.clear();
   return ok;
+}
+
+bool FileHoldsExactly(const std::string& path, std::string_view bytes, FileIdentity& identity) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<uint64_t>(st.st_size) == bytes.size();
+  if (same) identity = IdentityOf(st);
+  size_t have = 0;
+  while (same) {
+    char part[65536];
+    const ssize_t n = ::read(fd, part, sizeof part);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      same = n == 0 && have == bytes.size();
+      break;
+    }
+    same = static_cast<size_t>(n) <= bytes.size() - have &&
+           std::memcmp(part, bytes.data() + have, static_cast<size_t>(n)) == 0;
+    have += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  return same;
 }
 
 std::string ExecutableFolder() {

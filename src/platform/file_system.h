@@ -2,6 +2,7 @@
 // File-system helpers on byte-string paths.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tg {
@@ -77,6 +78,11 @@ bool RegularFileIdentity(const std::string& path, FileIdentity& out);
 // given, receives the file's identity as it was before the bytes were read.
 bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes = SIZE_MAX,
                    FileIdentity* identity = nullptr);
+
+// Whether the regular file at path holds exactly bytes, read through a small
+// buffer. identity receives the file's identity as it was before the bytes
+// were read; false also when the file cannot be read.
+bool FileHoldsExactly(const std::string& path, std::string_view bytes, FileIdentity& identity);
 
 // The folder of the running executable (from /proc/self/exe) with a
 // trailing "/".

@@ -97,6 +97,14 @@ IniSnapshot Current(Entry& e, const std::string& path) {
   if (e.text && e.identity == now && !e.unsettled) return {e.text, true};
 
   const Stamp readFrom = CoarseNow();
+  if (e.text && e.identity == now) {
+    // Unsettled: the same bytes keep what is kept, without a copy of them.
+    FileIdentity read;
+    if (FileHoldsExactly(path, e.text->Data(), read) && read == now) {
+      e.unsettled = !Settled(read, readFrom);
+      return {e.text, true};
+    }
+  }
   std::string data;
   FileIdentity read;
   if (!ReadWholeFile(path, data, SIZE_MAX, &read)) {

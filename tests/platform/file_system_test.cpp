@@ -205,6 +205,23 @@ TEST(FileSystem, ReadsWholeFiles) {
   EXPECT_FALSE(ReadWholeFile(dir.file("fifo"), out));  // returns, never waits
 }
 
+TEST(FileSystem, TellsWhetherAFileHoldsExactlyTheBytes) {
+  test::TempAppDir dir;
+  const std::string data = std::string(100000, 'a') + "end";
+  dir.write("f", data);
+  FileIdentity id, expected;
+  ASSERT_TRUE(RegularFileIdentity(dir.file("f"), expected));
+  EXPECT_TRUE(FileHoldsExactly(dir.file("f"), data, id));
+  EXPECT_EQ(id, expected);
+  std::string changed = data;
+  changed[70000] = 'b';  // in the second part read
+  const std::string others[] = {changed, data.substr(1), data + "x", ""};
+  for (const std::string& other : others) EXPECT_FALSE(FileHoldsExactly(dir.file("f"), other, id));
+  EXPECT_FALSE(FileHoldsExactly(dir.file("none"), "", id));
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(FileHoldsExactly(dir.file("fifo"), "", id));
+}
+
 TEST(FileSystem, ApplicationFolder) {
   {
     test::TempAppDir dir;
