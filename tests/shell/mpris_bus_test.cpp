@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -364,18 +365,16 @@ TEST_F(MprisBusTest, BurstsOfCallsOfOneKindJoin) {
 
   {
     SCOPED_TRACE("Seek: the offsets add up");
+    // The one-second count is held, so that only the seeks move the position.
+    const QSignalBlocker noCount(form->Timer1);
     const size_t from = device.Log().size();
     const int64_t start = st().PositionMs;
     burst([&](int) { return player("Seek", {qlonglong{1'000'000}}); });
     const int seeks = CountSent(device, from, "play midifile from ");
     EXPECT_GE(seeks, 1);
     EXPECT_LE(seeks, kMostCommands);
-    // Every one of the 10,000 s asked for lands, and no more: beyond them
-    // only what the one-second count added while the burst ran (each count
-    // asks the device for its mode).
-    const int ticks = CountSent(device, from, "status midifile mode");
-    EXPECT_GE(LastSeekMs(device), start + int64_t{kCalls} * 1000);
-    EXPECT_LE(LastSeekMs(device), start + int64_t{kCalls} * 1000 + int64_t{ticks} * 1000);
+    // Every one of the 10,000 s asked for lands, and no more.
+    EXPECT_EQ(LastSeekMs(device), start + int64_t{kCalls} * 1000);
   }
   {
     SCOPED_TRACE("SetPosition: the last wins");
