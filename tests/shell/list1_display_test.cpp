@@ -8,35 +8,18 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "playlist/track_device.h"
-#include "shell/form1.h"
 #include "shell/track_caption_fit.h"
-#include "shell/track_menu_view.h"
-#include "shell/view_binder.h"
-#include "support/quiet_builds.h"
-#include "support/recording_prompts.h"
-#include "support/temp_app_dir.h"
+#include "shell/track_menu_fixture.h"
 
 namespace tg::test {
 namespace {
 
-class List1DisplayTest : public ::testing::Test {
+class List1DisplayTest : public TrackMenuFixture {
  protected:
-  void SetUp() override {
-    form = std::make_unique<TForm1>(device, &prompts);
-    QuietBuilds(*form);
-    app.setting("UseTimeCache", 0);
-  }
   PlayerView& view() { return form->engine().view; }
-
-  TempAppDir app;
-  TrackDevice device;
-  RecordingPrompts prompts;
-  std::unique_ptr<TForm1> form;
 };
 
 TEST_F(List1DisplayTest, AmpersandsInNamesAreShownAndTheItemsStartTheirOwnTracks) {

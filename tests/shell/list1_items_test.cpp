@@ -6,31 +6,16 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QTest>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "playlist/track_device.h"
-#include "shell/form1.h"
-#include "shell/track_menu_view.h"
-#include "shell/view_binder.h"
-#include "support/quiet_builds.h"
-#include "support/recording_prompts.h"
-#include "support/temp_app_dir.h"
+#include "shell/track_menu_fixture.h"
 
 namespace tg::test {
 namespace {
 
-class List1ItemsTest : public ::testing::Test {
+class List1ItemsTest : public TrackMenuFixture {
  protected:
-  void SetUp() override {
-    form = std::make_unique<TForm1>(device, &prompts);
-    QuietBuilds(*form);
-    app.setting("UseTimeCache", 0);
-  }
-
-  TrackMenuView& menuView() { return form->binder().menuView(); }
-
   // What List1 shows, row by row: caption, and "*" for the checked row.
   std::vector<std::string> Shown() {
     std::vector<std::string> rows;
@@ -56,11 +41,6 @@ class List1ItemsTest : public ::testing::Test {
     list->doItemsLayout();
     return list;
   }
-
-  TempAppDir app;
-  TrackDevice device;
-  RecordingPrompts prompts;
-  std::unique_ptr<TForm1> form;
 };
 
 TEST_F(List1ItemsTest, RebuiltListsShowTheirOwnItemsAndPlayTheChosenOne) {

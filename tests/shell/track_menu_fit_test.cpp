@@ -11,31 +11,21 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
-#include <memory>
 #include <string>
 
-#include "playlist/track_device.h"
-#include "shell/form1.h"
-#include "shell/track_menu_view.h"
-#include "shell/view_binder.h"
-#include "support/quiet_builds.h"
-#include "support/recording_prompts.h"
-#include "support/temp_app_dir.h"
+#include "shell/track_menu_fixture.h"
 
 namespace tg::test {
 namespace {
 
-class TrackMenuFitTest : public ::testing::Test {
+class TrackMenuFitTest : public TrackMenuFixture {
  protected:
   void SetUp() override {
-    form = std::make_unique<TForm1>(device, &prompts);
-    QuietBuilds(*form);
+    TrackMenuFixture::SetUp();
     form->state().AfterTimeRead = 1;
-    app.setting("UseTimeCache", 0);
     app.setting("ListBreak", "BarBreak");
   }
 
-  TrackMenuView& menuView() { return form->binder().menuView(); }
   QModelIndex Index(int row) { return menuView().model()->index(row); }
   // The item of row lies whole inside the list's viewport, and that inside
   // the menu. (Where the platform puts the menu is its own: the offscreen
@@ -75,11 +65,6 @@ class TrackMenuFitTest : public ::testing::Test {
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(viewport, &wheel);
   }
-
-  TempAppDir app;
-  TrackDevice device;
-  RecordingPrompts prompts;
-  std::unique_ptr<TForm1> form;
 };
 
 TEST_F(TrackMenuFitTest, ColumnsStayOnTheScreenAndEveryTrackCanBeReachedAndPlayed) {
