@@ -166,22 +166,30 @@ bool RegularFileExists(const std::string& path) {
   return RegularFileIdentity(path, unused);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes,
-                   FileIdentity* identity) {
-  out.clear();
-  // Non-blocking open so that a FIFO never hangs; only regular files are read.
+int OpenRegularFile(const std::string& path, FileIdentity* identity) {
+  // Non-blocking, so that opening a FIFO never hangs.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return false;
+    return -1;
   }
   if (identity) *identity = IdentityOf(st);
+  return fd;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes,
+                   FileIdentity* identity) {
+  out.clear();
+  FileIdentity opened;
+  const int fd = OpenRegularFile(path, &opened);
+  if (fd < 0) return false;
+  if (identity) *identity = opened;
   // Read straight into out: the size fstat gave and one byte more, so that
   // the end is seen without out growing; then whatever the file has grown
   // by, through a small buffer.
-  const size_t expected = static_cast<size_t>(std::max<off_t>(st.st_size, 0));
+  const size_t expected = static_cast<size_t>(std::max<int64_t>(opened.size, 0));
   const size_t first = std::min(expected + 1, maxBytes);
   ReserveLarge(out, first);
   out.resize(first);
@@ -217,12 +225,11 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes,
 }
 
 bool FileHoldsExactly(const std::string& path, std::string_view bytes, FileIdentity& identity) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  FileIdentity opened;
+  const int fd = OpenRegularFile(path, &opened);
   if (fd < 0) return false;
-  struct stat st {};
-  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-              static_cast<uint64_t>(st.st_size) == bytes.size();
-  if (same) identity = IdentityOf(st);
+  bool same = static_cast<uint64_t>(opened.size) == bytes.size();
+  if (same) identity = opened;
   size_t have = 0;
   while (same) {
     char part[65536];

@@ -73,6 +73,11 @@ struct FileIdentity {
 // is missing or no regular file.
 bool RegularFileIdentity(const std::string& path, FileIdentity& out);
 
+// A read-only descriptor of the regular file at path (links followed), or
+// -1: a FIFO or device is never waited on, nor kept open. identity, when
+// given, receives the opened file's identity.
+int OpenRegularFile(const std::string& path, FileIdentity* identity = nullptr);
+
 // Reads a whole file (at most maxBytes). False when it cannot be read or is
 // no regular file (a FIFO or device is never waited on). identity, when
 // given, receives the file's identity as it was before the bytes were read.

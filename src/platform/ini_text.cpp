@@ -2,7 +2,6 @@
 
 #include "platform/large_buffer.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstring>
 

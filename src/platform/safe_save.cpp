@@ -39,16 +39,6 @@ bool WriteAll(int fd, std::string_view data, int& err) {
   return true;
 }
 
-// True when path is a regular file holding exactly data.
-bool SameContent(const std::string& path, std::string_view data) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<uint64_t>(st.st_size) != data.size())
-    return false;
-  std::string old;
-  return ReadWholeFile(path, old, data.size() + 1) && old == data;
-}
-
 // The target names a file the user may write (or make). A file the user may
 // not write stays as it is, although the rename could replace it.
 bool TargetWritable(const std::string& path, std::string* error) {
@@ -87,9 +77,10 @@ bool SafeSave(const std::string& path, std::string_view data, std::string* error
   // A save that would leave the file as it is touches nothing: no flush, no
   // rename, the same inode and modification time. It still fails where the
   // save would have, in a folder the user may not write.
-  if (options.compare && SameContent(path, data)) {
+  FileIdentity kept;
+  if (options.compare && FileHoldsExactly(path, data, kept)) {
     if (!SaveAllowed(path, error)) return false;
-    if (options.identity) RegularFileIdentity(path, *options.identity);
+    if (options.identity) *options.identity = kept;
     return true;
   }
 

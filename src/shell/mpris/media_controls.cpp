@@ -172,11 +172,16 @@ bool MediaControls::Request(std::function<bool()> enabled, std::function<void()>
   return true;
 }
 
-std::shared_ptr<MediaControls::Joinable> MediaControls::Waiting(Joinable::Kind kind) const {
-  if (!joinable_ || joinable_->kind != kind || joinable_->started || !commands_.Posted ||
+std::shared_ptr<MediaControls::Joinable> MediaControls::Last(Joinable::Kind kind) const {
+  if (!joinable_ || joinable_->kind != kind || !commands_.Posted ||
       commands_.Posted() != joinable_->posted)
     return nullptr;
   return joinable_;
+}
+
+std::shared_ptr<MediaControls::Joinable> MediaControls::Waiting(Joinable::Kind kind) const {
+  auto last = Last(kind);
+  return last && !last->started ? last : nullptr;
 }
 
 bool MediaControls::Next() {
@@ -244,9 +249,8 @@ bool MediaControls::Seek(qlonglong offsetUs) {
   // last runs (it lets messages run) with nothing queued behind it, from
   // where that one lands.
   qlonglong from = Position();
-  if (joinable_ && joinable_->kind == Joinable::Kind::Seek && !joinable_->finished &&
-      commands_.Posted && commands_.Posted() == joinable_->posted)
-    from = std::clamp<qlonglong>(joinable_->targetUs, 0,
+  if (const auto running = Last(Joinable::Kind::Seek); running && !running->finished)
+    from = std::clamp<qlonglong>(running->targetUs, 0,
                                  qlonglong{engine_.view.TrackBarMaximum()} * 1000);
   seek->targetUs = AddClamped(from, offsetUs);
   return Request([this] { return CanSeek(); },

@@ -131,7 +131,9 @@ class MediaControls : public QObject, public ViewObserver {
   // marked started when its turn comes.
   bool Request(std::function<bool()> enabled, std::function<void()> run,
                std::shared_ptr<Joinable> joinable = nullptr);
-  // The last request queued when it is of this kind and has not run yet.
+  // The last request queued when it is of this kind (nothing queued since).
+  std::shared_ptr<Joinable> Last(Joinable::Kind kind) const;
+  // The same while it has not started.
   std::shared_ptr<Joinable> Waiting(Joinable::Kind kind) const;
   // A request whose later calls of its kind join it while it waits: fill
   // writes what a call asks into the request (a new one, or the one

@@ -1,7 +1,5 @@
 #include "shell/mpris/track_artists.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2frame.h>
 #include <taglib/id3v2framefactory.h>
@@ -11,6 +9,8 @@
 #include <taglib/tfilestream.h>
 #include <unistd.h>
 #include <QString>
+
+#include "platform/file_system.h"
 
 namespace tg {
 namespace {
@@ -38,10 +38,9 @@ void AddValue(std::vector<std::string>& out, const TagLib::String& value) {
 
 std::vector<std::string> TrackArtists(const std::string& path) {
   std::vector<std::string> artists;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = OpenRegularFile(path);
   if (fd < 0) return artists;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !PlayedAsMpeg(fd)) {
+  if (!PlayedAsMpeg(fd)) {
     ::close(fd);
     return artists;
   }
