@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDBusObjectPath>
+#include <QSignalBlocker>
 #include <QThread>
 #include <filesystem>
 #include <memory>
@@ -338,6 +339,8 @@ TEST_F(MediaControlsTest, SeeksClampToTheTrackAsTheBarDoesAndAStaleTrackIsIgnore
 // request, so the order of what was asked holds.
 TEST_F(MediaControlsTest, CallsJoinOnlyTheLastRequestQueuedOfTheirKind) {
   Open("m/", {"a.mid", "b.mid", "c.mid"});
+  // The one-second count is held, so that only the requests move the position.
+  const QSignalBlocker noCount(form->Timer1);
   const QDBusObjectPath first = MediaControls::TrackId(0);
   device.ClearLog();
   controls->Seek(10'000'000);
