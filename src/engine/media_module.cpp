@@ -66,7 +66,7 @@ void MediaModule::LoadOnce() {
     std::lock_guard<std::mutex> lock(deviceMutex_);
     device_ = device;
     if (!soundFont_.empty()) device_->useSoundFont(soundFont_.c_str());
-    if (preload_) device_->preloadSoundFont();
+    if (preload_) device_->preloadSoundFont(preloadFor_.c_str());
     return;
   }
   if (why.empty()) {
@@ -95,14 +95,15 @@ void MediaModule::UseSoundFont(const std::string& path) {
   if (device_) device_->useSoundFont(path.c_str());
 }
 
-void MediaModule::PreloadSoundFont() {
+void MediaModule::PreloadSoundFont(const std::string& firstMidi) {
   {
     std::lock_guard<std::mutex> lock(deviceMutex_);
     if (device_) {
-      device_->preloadSoundFont();
+      device_->preloadSoundFont(firstMidi.c_str());
       return;
     }
     preload_ = true;
+    preloadFor_ = firstMidi;
   }
   StartLoading();
 }

@@ -41,8 +41,9 @@ class MediaModule {
   // The user's soundfont, handed to the device now or once it is loaded.
   void UseSoundFont(const std::string& path);
   // Starts loading the soundfont on helper threads (the module first,
-  // unless loaded); returns at once.
-  void PreloadSoundFont();
+  // unless loaded); returns at once. firstMidi, when not empty, is the MIDI
+  // file about to be played: its start's samples are read there too.
+  void PreloadSoundFont(const std::string& firstMidi = {});
   // The device's next message for the user; false when none is pending or
   // the device is not loaded (nothing can be pending then).
   bool TakeNotice(std::string& text);
@@ -61,6 +62,7 @@ class MediaModule {
   std::mutex deviceMutex_;                 // device_ outside once_, and the two below
   std::string soundFont_;                  // what UseSoundFont gave, for a device still loading
   bool preload_ = false;                   // PreloadSoundFont asked before the device was there
+  std::string preloadFor_;                 // and the MIDI file it named
   std::string error_;
 };
 

@@ -13,7 +13,9 @@ class DeviceMediaPort : public MediaPort {
     return ProgramMediaModule().Send(command.c_str(), reply, replySize);
   }
   void UseSoundFont(const std::string& path) override { ProgramMediaModule().UseSoundFont(path); }
-  void PreloadSoundFont() override { ProgramMediaModule().PreloadSoundFont(); }
+  void PreloadSoundFont(const std::string& firstMidi = {}) override {
+    ProgramMediaModule().PreloadSoundFont(firstMidi);
+  }
   bool TakeNotice(std::string& text) override { return ProgramMediaModule().TakeNotice(text); }
 };
 

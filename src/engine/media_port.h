@@ -15,7 +15,8 @@ class MediaPort {
   // the next MIDI track on.
   virtual void UseSoundFont(const std::string& /*path*/) {}
   // Starts loading the soundfont in the background: a MIDI file is coming.
-  virtual void PreloadSoundFont() {}
+  // firstMidi, when not empty, is the one about to be played.
+  virtual void PreloadSoundFont(const std::string& /*firstMidi*/ = {}) {}
   // The device's next message for the user; false when none is pending.
   virtual bool TakeNotice(std::string& /*text*/) { return false; }
 };

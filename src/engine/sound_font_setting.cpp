@@ -18,9 +18,9 @@ void ApplySoundFontSetting(MediaPort& port, const std::string& appDir) {
       IniStore(SettingsFilePath(appDir)).ReadIniString(keys::kSection, keys::kSoundFont, ""));
 }
 
-void PreloadSoundFontFor(MediaPort& port, const std::string& appDir) {
+void PreloadSoundFontFor(MediaPort& port, const std::string& appDir, const std::string& midiPath) {
   ApplySoundFontSetting(port, appDir);
-  port.PreloadSoundFont();
+  port.PreloadSoundFont(midiPath);
 }
 
 void StoreSoundFontSetting(MediaPort& port, const std::string& appDir, const std::string& path) {

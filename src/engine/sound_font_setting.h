@@ -15,8 +15,8 @@ bool IsSoundFontFileName(const std::string& name);
 void ApplySoundFontSetting(MediaPort& port, const std::string& appDir);
 
 // ApplySoundFontSetting, then the soundfont starts loading in the
-// background: a MIDI file is about to be played.
-void PreloadSoundFontFor(MediaPort& port, const std::string& appDir);
+// background: the MIDI file midiPath is about to be played.
+void PreloadSoundFontFor(MediaPort& port, const std::string& appDir, const std::string& midiPath);
 
 // Stores path as "SoundFont" in the settings file of appDir and gives it to
 // the device, for the next MIDI track on. A failed write throws WriteError

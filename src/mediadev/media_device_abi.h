@@ -15,8 +15,10 @@ struct TgMediaDevice {
   // The user's soundfont (empty for none), used from the next MIDI open or
   // play on; a track playing goes on with the one it has.
   void (*useSoundFont)(const char* path);
-  // Starts loading the soundfont on a helper thread; returns at once.
-  void (*preloadSoundFont)();
+  // Starts loading the soundfont on a helper thread; returns at once. A
+  // MIDI file named (non-empty) is about to be played: the samples its start
+  // needs are read on that thread too.
+  void (*preloadSoundFont)(const char* firstMidi);
   // Takes the device's next message for the user into text (NUL-terminated,
   // cut to size); returns its length, 0 when none is pending.
   int32_t (*takeNotice)(char* text, unsigned size);
@@ -29,7 +31,7 @@ using TgMediaDeviceEntry = const TgMediaDevice* (*)();
 
 namespace tg {
 
-inline constexpr uint32_t kTgMediaDeviceAbi = 2;
+inline constexpr uint32_t kTgMediaDeviceAbi = 3;
 inline constexpr char kTgMediaDeviceSymbol[] = "tg_mediadev_device";
 inline constexpr char kTgMediaDeviceFile[] = "tg_mediadev.so";
 

@@ -8,6 +8,7 @@
 #include "platform/media/device_notices.h"
 #include "platform/media/mci.h"
 #include "platform/media/soundfont.h"
+#include "platform/media/sources.h"
 
 namespace {
 
@@ -19,7 +20,9 @@ void CloseAll() { tg::mciCloseAll(); }
 
 void UseSoundFont(const char* path) { tg::media::UseSoundFont(path ? path : ""); }
 
-void PreloadSoundFont() { tg::media::PreloadSoundFont(); }
+void PreloadSoundFont(const char* firstMidi) {
+  tg::media::PreloadSoundFontFor(firstMidi ? firstMidi : "");
+}
 
 int32_t TakeNotice(char* text, unsigned size) {
   std::string notice;

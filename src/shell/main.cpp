@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   // Music first: a MIDI file to play starts the sound device and its
   // soundfont loading now, alongside the window's start-up.
   if (tg::IsMidiFileName(named))
-    tg::PreloadSoundFontFor(tg::RealMediaPort(), tg::ApplicationFolder());
+    tg::PreloadSoundFontFor(tg::RealMediaPort(), tg::ApplicationFolder(), tg::AbsoluteFrom(named));
   // Qt sees only the program's name: every parameter is a path to play,
   // even one named like a Qt option ("-style"). Qt's own settings stay
   // available through its environment variables.

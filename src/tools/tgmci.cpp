@@ -8,17 +8,29 @@
 #include "platform/media/mci.h"
 #include "platform/media/mci_command.h"
 #include "platform/media/soundfont.h"
+#include "platform/media/sources.h"
 
 int main(int argc, char** argv) {
   // --soundfont FILE: the soundfont tried after $ONDREL_SOUNDFONT, as the
-  // player's "SoundFont" setting is.
+  // player's "SoundFont" setting is. --preload MIDI: the soundfont starts
+  // loading at once, and the programs MIDI starts with are read with it, as
+  // the player does for a MIDI file named on its command line.
+  std::string preload;
+  bool preloading = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) != "--soundfont" || i + 1 == argc) {
-      std::cerr << "usage: tgmci [--soundfont FILE] < commands\n";
+    const std::string option = argv[i];
+    if ((option != "--soundfont" && option != "--preload") || i + 1 == argc) {
+      std::cerr << "usage: tgmci [--soundfont FILE] [--preload MIDI] < commands\n";
       return 2;
     }
-    tg::media::UseSoundFont(argv[++i]);
+    if (option == "--soundfont") {
+      tg::media::UseSoundFont(argv[++i]);
+    } else {
+      preload = argv[++i];
+      preloading = true;
+    }
   }
+  if (preloading) tg::media::PreloadSoundFontFor(preload);
   std::ios::sync_with_stdio(false);
   std::string line;
   char reply[512];

@@ -176,5 +176,52 @@ TEST_F(DiskOutput, LongSetupBeforeTheFirstNoteKeepsItsTime) {
   ExpectExactly(playAlone("setup.mid"), ref);
 }
 
+// A song heard in a fresh tgmci (with args) on the disk driver.
+Samples PlayAlone(TempAppDir& dir, const std::string& name,
+                  const std::vector<std::string>& args = {}) {
+  const std::string raw = dir.file(name + ".raw");
+  {
+    TgmciChild child(dir.file(name + ".err"), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw},
+                     args);
+    EXPECT_EQ(child.send("open \"" + dir.file(name) + "\" alias d"), "0\t");
+    EXPECT_EQ(child.send("play d"), "0\t");
+    EXPECT_TRUE(child.waitStopped("d", 5000));
+    EXPECT_GT(child.finish(), 0);
+  }
+  return ReadSamples(raw);
+}
+
+// Organ, strings and drums from the first tick: programs chosen at the
+// start, defaults on the drum channel.
+std::string ThreeInstruments() {
+  using namespace smf;
+  std::string body = Ev(0, {0xC0, 19}) + Ev(0, {0xC1, 48});
+  for (int ch : {0, 1, 9}) body += Ev(0, {0x90 | ch, ch == 9 ? 38 : 60 + ch, 100});
+  body += Ev(960, {0x80, 60, 0}) + Ev(0, {0x81, 61, 0}) + Ev(0, {0x89, 38, 0});
+  return File({body + EndOfTrack()}, 0, 960);  // 500 ms
+}
+
+// The first play of a device starts its output with the sound: the time
+// the synthesizer takes to get ready is not heard as silence ahead of it.
+TEST_F(DiskOutput, AFirstPlayStartsWithItsSound) {
+  ASSERT_TRUE(WriteBytes(dir.file("first.mid"), ThreeInstruments()));
+  const Samples out = PlayAlone(dir, "first.mid");
+  const auto [first, last] = SoundingSpan(out, 0.0f);
+  ASSERT_LT(first, last);
+  EXPECT_LT(first, 64u);  // the attack's first frames; an output buffer is 1,024
+}
+
+// A song whose starting programs were read while the soundfont loaded
+// sounds exactly as it does without: the play starts after they were let
+// go, so what it selected itself stays.
+TEST_F(DiskOutput, ProgramsReadAheadSoundAsWithout) {
+  ASSERT_TRUE(WriteBytes(dir.file("song.mid"), ThreeInstruments()));
+  const Samples plain = PlayAlone(dir, "song.mid");
+  const auto [first, last] = SoundingSpan(plain, 0.0f);
+  ASSERT_LT(first, last);
+  const Samples ref(plain.begin() + ptrdiff_t(2 * first), plain.begin() + ptrdiff_t(2 * last));
+  ExpectExactly(PlayAlone(dir, "song.mid", {"--preload", dir.file("song.mid")}), ref);
+}
+
 }  // namespace
 }  // namespace tg::test

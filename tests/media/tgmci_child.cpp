@@ -27,7 +27,8 @@ std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find
 
 }  // namespace
 
-TgmciChild::TgmciChild(const std::string& stderrPath, const std::vector<std::string>& env) {
+TgmciChild::TgmciChild(const std::string& stderrPath, const std::vector<std::string>& env,
+                       const std::vector<std::string>& args) {
   int in[2], out[2];
   if (pipe2(in, O_CLOEXEC) != 0) return;
   if (pipe2(out, O_CLOEXEC) != 0) {
@@ -51,9 +52,12 @@ TgmciChild::TgmciChild(const std::string& stderrPath, const std::vector<std::str
   std::vector<char*> envp;
   for (std::string& e : all) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string exe = TG_TGMCI_PATH;
-  char* argv[] = {exe.data(), nullptr};
-  if (posix_spawn(&pid_, exe.c_str(), &fa, nullptr, argv, envp.data()) != 0) pid_ = -1;
+  std::vector<std::string> words = {TG_TGMCI_PATH};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  if (posix_spawn(&pid_, words[0].c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&fa);
   close(in[0]);
   close(out[1]);

@@ -11,10 +11,11 @@ namespace tg::test {
 
 class TgmciChild {
  public:
-  // Starts tgmci on SDL's dummy driver unless env (NAME=value entries, put
-  // over this process's environment) says otherwise; its standard error
-  // goes to stderrPath.
-  explicit TgmciChild(const std::string& stderrPath, const std::vector<std::string>& env = {});
+  // Starts tgmci (with args) on SDL's dummy driver unless env (NAME=value
+  // entries, put over this process's environment) says otherwise; its
+  // standard error goes to stderrPath.
+  explicit TgmciChild(const std::string& stderrPath, const std::vector<std::string>& env = {},
+                      const std::vector<std::string>& args = {});
   ~TgmciChild();
   TgmciChild(const TgmciChild&) = delete;
   TgmciChild& operator=(const TgmciChild&) = delete;

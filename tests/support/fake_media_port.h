@@ -17,7 +17,7 @@ class FakeMediaPort : public MediaPort {
  public:
   int32_t Send(const std::string& command, char* reply, unsigned replySize) override;
   void UseSoundFont(const std::string& path) override { soundFonts.push_back(path); }
-  void PreloadSoundFont() override { ++preloads; }
+  void PreloadSoundFont(const std::string& = {}) override { ++preloads; }
   bool TakeNotice(std::string& text) override;
 
   // What UseSoundFont was given, in order; how often PreloadSoundFont was

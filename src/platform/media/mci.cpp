@@ -169,18 +169,12 @@ int32_t Play(Device& d, const MciCommand& c, const Reply&) {
     return media::kMciUnrecognizedCommand;
   }
   if (!media::StillReadable(d.path)) return media::kMciFileRead;
-  if (const int32_t rc = media::OpenOutput()) return rc;
   const int64_t length = d.source->lengthFrames();
   int64_t target;
   {
     media::OutputLock lock;
     d.voice.active = false;  // the callback leaves the source alone from here
     target = fromMs ? std::min(d.msToFrame(*fromMs), length) : d.voice.frame;
-  }
-  if (!d.attached) {
-    d.voice.source = d.source.get();
-    if (const int32_t rc = media::AttachVoice(&d.voice)) return rc;
-    d.attached = true;
   }
   // The source is prepared where the voice was heard (a resampled voice
   // has read a little further), and the voice starts afresh from there.
@@ -189,10 +183,24 @@ int32_t Play(Device& d, const MciCommand& c, const Reply&) {
     d.paused = false;
     return rc;
   }
-  media::OutputLock lock;
-  media::RestartVoice(d.voice, target);
-  d.voice.active = !d.voice.ended;
-  d.paused = false;
+  if (!d.attached) {
+    d.voice.source = d.source.get();
+    if (const int32_t rc = media::AttachVoice(&d.voice)) return rc;
+    d.attached = true;
+  }
+  {
+    media::OutputLock lock;
+    media::RestartVoice(d.voice, target);
+    d.voice.active = !d.voice.ended;
+    d.paused = false;
+  }
+  // Opened once the voice is ready: a first play starts the output with its
+  // sound, not partway through a buffer of silence.
+  if (const int32_t rc = media::OpenOutput()) {
+    media::OutputLock lock;
+    d.voice.active = false;
+    return rc;
+  }
   return media::kMciOk;
 }
 

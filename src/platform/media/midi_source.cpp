@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/media/mci_errors.h"
@@ -16,6 +18,7 @@
 #include "platform/media/midi_modes.h"
 #include "platform/media/soundfont.h"
 #include "platform/media/sources.h"
+#include "platform/file_system.h"
 
 namespace tg::media {
 
@@ -45,6 +48,27 @@ bool IsNote(const MidiEvent& e) {
 // its own state before it renders again.
 std::atomic<const void*> g_synthOwner{nullptr};
 
+// The programs read ahead for the first song while the soundfont loaded.
+struct WarmProgram {
+  int font, bank, program;
+  bool operator==(const WarmProgram&) const = default;
+};
+struct WarmPrograms {
+  std::mutex mutex;
+  fluid_synth_t* synth = nullptr;
+  std::vector<WarmProgram> pinned;
+};
+WarmPrograms g_warm;
+
+// Lets the read-ahead programs go: from here on only the channels that
+// select them keep their samples.
+void ReleaseWarmPrograms() {
+  std::lock_guard<std::mutex> lock(g_warm.mutex);
+  for (const WarmProgram& p : g_warm.pinned)
+    fluid_synth_unpin_preset(g_warm.synth, p.font, p.bank, p.program);
+  g_warm.pinned.clear();
+}
+
 class MidiSource final : public MediaSource {
  public:
   // song holds the tempo map and length; the events are read from smf.
@@ -68,10 +92,18 @@ class MidiSource final : public MediaSource {
     if (!synth_) return kMciCannotLoadDriver;
     if (!reader_) reader_ = std::make_unique<MidiEventReader>(smf_);
     if (frame == pos_ && !halted_ && g_synthOwner.load() == this) return kMciOk;  // resume
-    // Stop, seek, play: reset the synthesizer (the default mode, full level)
-    // and replay every controller, program and SysEx before the target tick
-    // (this also loads the samples of the programs in use, here rather than
-    // on the audio thread).
+    setUp(frame);
+    ReleaseWarmPrograms();
+    return kMciOk;
+  }
+
+  // Puts the synthesizer where the song is at frame. Stop, seek, play:
+  // reset the synthesizer (the default mode, full level) and replay every
+  // controller, program and SysEx before the target tick (this also loads
+  // the samples of the programs in use, here rather than on the audio
+  // thread).
+  void setUp(int64_t frame) {
+    if (!reader_) reader_ = std::make_unique<MidiEventReader>(smf_);
     g_synthOwner = this;
     modes_.start(synth_, song_.noteChannels());
     const uint32_t tick = frame <= 0 ? 0 : song_.usToTick(double(frame) * 1e6 / kRate);
@@ -88,7 +120,26 @@ class MidiSource final : public MediaSource {
          ++n, pull())
       send(pendingEvent_);
     modes_.selectDefaults();
-    return kMciOk;
+  }
+
+  // Readies the start of the song on synth before anyone plays with it:
+  // the samples of the programs its start selects are read now and kept
+  // (pinned) until the next prepare has selected them again.
+  void warmUp(fluid_synth_t* synth) {
+    synth_ = synth;
+    setUp(0);
+    std::lock_guard<std::mutex> lock(g_warm.mutex);
+    g_warm.synth = synth;
+    for (int ch = 0; ch < 16; ++ch) {
+      fluid_preset_t* preset = fluid_synth_get_channel_preset(synth, ch);
+      if (!preset) continue;
+      const int id = fluid_sfont_get_id(fluid_preset_get_sfont(preset));
+      const WarmProgram p{id, fluid_preset_get_banknum(preset) + fluid_synth_get_bank_offset(synth, id),
+                          fluid_preset_get_num(preset)};
+      if (std::find(g_warm.pinned.begin(), g_warm.pinned.end(), p) == g_warm.pinned.end() &&
+          fluid_synth_pin_preset(synth, p.font, p.bank, p.program) == FLUID_OK)
+        g_warm.pinned.push_back(p);
+    }
   }
 
   long render(float* out, long frames) override {
@@ -174,7 +225,22 @@ class MidiSource final : public MediaSource {
   bool halted_ = true;
 };
 
+// Larger files are left to their own play: reading them would hold the
+// soundfont back.
+constexpr size_t kMaxWarmUpBytes = 4 << 20;
+
 }  // namespace
+
+void PreloadSoundFontFor(const std::string& midiPath) {
+  if (midiPath.empty()) return PreloadSoundFont();
+  PreloadSoundFont([midiPath](fluid_synth_t* synth) {
+    std::string smf;
+    MidiSong song;
+    std::string why;
+    if (!ReadWholeFile(midiPath, smf, kMaxWarmUpBytes) || !song.parse(smf, why)) return;
+    MidiSource(std::move(song), std::move(smf)).warmUp(synth);
+  });
+}
 
 OpenResult OpenMidiSource(std::string smf) {
   OpenResult r;

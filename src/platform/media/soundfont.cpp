@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,8 @@
 #include <thread>
 
 #include "platform/media/device_notices.h"
+#include "platform/media/soundfont_reader.h"
+#include "platform/thread_heap.h"
 
 namespace tg::media {
 
@@ -216,12 +219,57 @@ bool Usable(const Candidate& c) {
   return true;
 }
 
-void RunLoad(Load* load, Search search) {
+// Memory a 256-voice synthesizer takes.
+constexpr size_t kSynthBytes = size_t(4) << 20;
+// What the synthesizer builds for each zone of a preset or an instrument.
+constexpr size_t kZoneBytes = 2560;
+
+// What loading a soundfont's presets takes in memory, by its zone count
+// (the sizes of its "pbag" and "ibag" chunks); 0 when the file does not
+// read as a soundfont.
+size_t PresetBytes(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return 0;
+  auto u32 = [](const unsigned char* b) {
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  };
+  size_t zones = 0;
+  unsigned char head[12];
+  if (std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0) {
+    // The top level: LIST chunks (INFO, sdta, pdta), each skipped but pdta.
+    while (std::fread(head, 1, 12, f) == 12) {
+      const uint32_t size = u32(head + 4);
+      if (std::memcmp(head, "LIST", 4) != 0 || size < 4) break;
+      if (std::memcmp(head + 8, "pdta", 4) != 0) {
+        if (std::fseek(f, long(size - 4 + (size & 1)), SEEK_CUR) != 0) break;
+        continue;
+      }
+      for (uint32_t read = 4; read + 8 <= size;) {
+        unsigned char sub[8];
+        if (std::fread(sub, 1, 8, f) != 8) break;
+        const uint32_t subSize = u32(sub + 4);
+        if (std::memcmp(sub, "pbag", 4) == 0 || std::memcmp(sub, "ibag", 4) == 0)
+          zones += subSize / 4;
+        if (std::fseek(f, long(subSize + (subSize & 1)), SEEK_CUR) != 0) break;
+        read += 8 + subSize + (subSize & 1);
+      }
+      break;
+    }
+  }
+  std::fclose(f);
+  return zones * kZoneBytes;
+}
+
+void RunLoad(Load* load, Search search, std::string first, SynthWarmUp warmUp) {
   InstallSynthLog();
+  // The synthesizer and the presets are thousands of small objects: their
+  // memory is put in place in one go rather than a page fault at a time.
+  ReadyThreadHeap(kSynthBytes + PresetBytes(first));
   fluid_settings_t* settings = new_fluid_settings();
   fluid_settings_setnum(settings, "synth.sample-rate", 44100.0);
   fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
   fluid_synth_t* synth = new_fluid_synth(settings);
+  if (synth) UseSoundFontReader(synth, settings);
   std::string file;
   auto tryLoad = [&](const Candidate& c) {
     if (!Usable(c)) return false;
@@ -247,6 +295,8 @@ void RunLoad(Load* load, Search search) {
     if (synth) delete_fluid_synth(synth);
     synth = nullptr;
     delete_fluid_settings(settings);
+  } else if (warmUp) {
+    warmUp(synth);
   }
   Bank& bank = TheBank();
   std::lock_guard<std::mutex> lock(bank.mutex);
@@ -283,7 +333,7 @@ void UseSoundFont(const std::string& path) {
   bank.searchAgain = true;
 }
 
-bool StartSoundFontLoad() {
+bool StartSoundFontLoad(SynthWarmUp warmUp) {
   Bank& bank = TheBank();
   std::lock_guard<std::mutex> start(bank.startMutex);
   Search search;
@@ -314,15 +364,15 @@ bool StartSoundFontLoad() {
   bank.current = new Load;
   bank.loads.push_back(bank.current);
   bank.currentStart = first;
-  std::thread(RunLoad, bank.current, std::move(search)).detach();
+  std::thread(RunLoad, bank.current, std::move(search), first, std::move(warmUp)).detach();
   return true;
 }
 
-void PreloadSoundFont() {
+void PreloadSoundFont(SynthWarmUp warmUp) {
   static std::atomic<bool> running{false};
   if (running.exchange(true)) return;
-  std::thread([] {
-    StartSoundFontLoad();
+  std::thread([warmUp = std::move(warmUp)]() mutable {
+    StartSoundFontLoad(std::move(warmUp));
     running = false;
   }).detach();
 }

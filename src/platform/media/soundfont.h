@@ -15,6 +15,7 @@
 // Loaded in the background the first time a MIDI file is opened (or on
 // PreloadSoundFont), then kept; the samples of an instrument are read when
 // a file first uses it.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,17 @@ std::string FindSoundFont(std::vector<std::string>* searched = nullptr);
 // with the synthesizer loaded before goes on with it.
 void UseSoundFont(const std::string& path);
 
+// Readies what the first song will need, on the loading thread, once the
+// soundfont is in and before WaitForSynth lets anyone use the synthesizer.
+using SynthWarmUp = std::function<void(_fluid_synth_t*)>;
+
 // Starts loading in the background unless a load for the current choice
-// was started already. False (and one line on standard error, once per
-// process) when there is no soundfont.
-bool StartSoundFontLoad();
+// was started already (a warm-up is then dropped). False (and one line on
+// standard error, once per process) when there is no soundfont.
+bool StartSoundFontLoad(SynthWarmUp warmUp = {});
 
 // StartSoundFontLoad on a helper thread: the search itself touches the disk.
-void PreloadSoundFont();
+void PreloadSoundFont(SynthWarmUp warmUp = {});
 
 // Waits until the latest load has finished; the synthesizer (44.1 kHz
 // stereo), or null when no soundfont could be loaded.

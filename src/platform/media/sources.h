@@ -17,5 +17,9 @@ OpenResult OpenMp3Source(int fd, int64_t fileSize);
 // frame header.
 bool StartsLikeMpeg(const unsigned char* head, size_t n);
 OpenResult OpenMidiSource(std::string smf);
+// Starts loading the soundfont (PreloadSoundFont); with a MIDI file named,
+// the samples of the programs its start selects are read on that thread
+// too, and kept until the next MIDI play has selected its own.
+void PreloadSoundFontFor(const std::string& midiPath);
 
 }  // namespace tg::media
