@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
       const auto cmd = tg::media::ParseMciCommand(line);
       std::string why = cmd && cmd->verb == "open" ? tg::mciLastError() : std::string();
       if (!why.empty()) {
-        std::replace_if(why.begin(), why.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+        std::replace_if(
+            why.begin(), why.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
         std::cerr << "tgmci: " << why << '\n' << std::flush;
       }
     }

@@ -208,7 +208,10 @@ TEST_F(DiskOutput, AFirstPlayStartsWithItsSound) {
   const Samples out = PlayAlone(dir, "first.mid");
   const auto [first, last] = SoundingSpan(out, 0.0f);
   ASSERT_LT(first, last);
-  EXPECT_LT(first, 64u);  // the attack's first frames; an output buffer is 1,024
+  // At most the one buffer (1,024 frames) SDL's thread may write before the
+  // output is unpaused when it starts first; the synthesizer's wait was
+  // heard as several.
+  EXPECT_LE(first, 1024u + 64u);
 }
 
 // A song whose starting programs were read while the soundfont loaded

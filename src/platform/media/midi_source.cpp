@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/media/mci_errors.h"
 #include "platform/media/midi_file.h"
 #include "platform/media/midi_modes.h"
 #include "platform/media/soundfont.h"
 #include "platform/media/sources.h"
-#include "platform/file_system.h"
 
 namespace tg::media {
 
@@ -92,6 +92,7 @@ class MidiSource final : public MediaSource {
     if (!synth_) return kMciCannotLoadDriver;
     if (!reader_) reader_ = std::make_unique<MidiEventReader>(smf_);
     if (frame == pos_ && !halted_ && g_synthOwner.load() == this) return kMciOk;  // resume
+    g_synthOwner = this;
     setUp(frame);
     ReleaseWarmPrograms();
     return kMciOk;
@@ -104,7 +105,6 @@ class MidiSource final : public MediaSource {
   // thread).
   void setUp(int64_t frame) {
     if (!reader_) reader_ = std::make_unique<MidiEventReader>(smf_);
-    g_synthOwner = this;
     modes_.start(synth_, song_.noteChannels());
     const uint32_t tick = frame <= 0 ? 0 : song_.usToTick(double(frame) * 1e6 / kRate);
     reader_->rewind();
@@ -124,7 +124,8 @@ class MidiSource final : public MediaSource {
 
   // Readies the start of the song on synth before anyone plays with it:
   // the samples of the programs its start selects are read now and kept
-  // (pinned) until the next prepare has selected them again.
+  // (pinned) until the next prepare has selected them again. A source
+  // playing on another synthesizer keeps its own.
   void warmUp(fluid_synth_t* synth) {
     synth_ = synth;
     setUp(0);
@@ -134,7 +135,8 @@ class MidiSource final : public MediaSource {
       fluid_preset_t* preset = fluid_synth_get_channel_preset(synth, ch);
       if (!preset) continue;
       const int id = fluid_sfont_get_id(fluid_preset_get_sfont(preset));
-      const WarmProgram p{id, fluid_preset_get_banknum(preset) + fluid_synth_get_bank_offset(synth, id),
+      const WarmProgram p{id,
+                          fluid_preset_get_banknum(preset) + fluid_synth_get_bank_offset(synth, id),
                           fluid_preset_get_num(preset)};
       if (std::find(g_warm.pinned.begin(), g_warm.pinned.end(), p) == g_warm.pinned.end() &&
           fluid_synth_pin_preset(synth, p.font, p.bank, p.program) == FLUID_OK)

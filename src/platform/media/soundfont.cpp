@@ -16,6 +16,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/file_system.h"
 #include "platform/media/device_notices.h"
 #include "platform/media/soundfont_reader.h"
 #include "platform/thread_heap.h"
@@ -228,8 +229,12 @@ constexpr size_t kZoneBytes = 2560;
 // (the sizes of its "pbag" and "ibag" chunks); 0 when the file does not
 // read as a soundfont.
 size_t PresetBytes(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return 0;
+  const int fd = OpenRegularFile(path);
+  std::FILE* f = fd < 0 ? nullptr : fdopen(fd, "rb");
+  if (!f) {
+    if (fd >= 0) close(fd);
+    return 0;
+  }
   auto u32 = [](const unsigned char* b) {
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
   };
