@@ -220,8 +220,6 @@ bool Usable(const Candidate& c) {
   return true;
 }
 
-// Memory a 256-voice synthesizer takes.
-constexpr size_t kSynthBytes = size_t(4) << 20;
 // What the synthesizer builds for each zone of a preset or an instrument.
 constexpr size_t kZoneBytes = 2560;
 
@@ -267,13 +265,16 @@ size_t PresetBytes(const std::string& path) {
 
 void RunLoad(Load* load, Search search, std::string first, SynthWarmUp warmUp) {
   InstallSynthLog();
-  // The synthesizer and the presets are thousands of small objects: their
-  // memory is put in place in one go rather than a page fault at a time.
-  ReadyThreadHeap(kSynthBytes + PresetBytes(first));
   fluid_settings_t* settings = new_fluid_settings();
   fluid_settings_setnum(settings, "synth.sample-rate", 44100.0);
   fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
   fluid_synth_t* synth = new_fluid_synth(settings);
+  // The presets are thousands of small objects, all written as they are
+  // made: their memory is put in place in one go rather than a page fault
+  // at a time. (Not so the synthesizer's: much of what it takes, such as
+  // buffers for longer blocks than are ever rendered, is never touched, and
+  // would only be kept in memory.)
+  ReadyThreadHeap(PresetBytes(first));
   if (synth) UseSoundFontReader(synth, settings);
   std::string file;
   auto tryLoad = [&](const Candidate& c) {
