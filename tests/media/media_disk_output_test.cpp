@@ -224,6 +224,10 @@ TEST_F(DiskOutput, ProgramsReadAheadSoundAsWithout) {
   ASSERT_LT(first, last);
   const Samples ref(plain.begin() + ptrdiff_t(2 * first), plain.begin() + ptrdiff_t(2 * last));
   ExpectExactly(PlayAlone(dir, "song.mid", {"--preload", dir.file("song.mid")}), ref);
+  // A read-ahead that finds no song to read changes nothing either.
+  ASSERT_TRUE(WriteBytes(dir.file("not-midi.mid"), "RIFF, but no song"));
+  ExpectExactly(PlayAlone(dir, "song.mid", {"--preload", dir.file("not-midi.mid")}), ref);
+  ExpectExactly(PlayAlone(dir, "song.mid", {"--preload", dir.file("missing.mid")}), ref);
 }
 
 }  // namespace
