@@ -1,11 +1,12 @@
 #include "platform/thread_heap.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+
+#include "platform/page_range.h"
 
 namespace tg {
 
@@ -20,10 +21,8 @@ constexpr size_t kWorthFilling = size_t(64) << 10;
 
 void FillPages(void* at, size_t bytes) {
   if (bytes < kWorthFilling) return;
-  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-  const uintptr_t from = (uintptr_t(at) + page - 1) & ~(page - 1);
-  const uintptr_t to = (uintptr_t(at) + bytes) & ~(page - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  AdviseWholeUnits(uintptr_t(at), uintptr_t(at) + bytes, uintptr_t(sysconf(_SC_PAGESIZE)),
+                   MADV_POPULATE_WRITE);
 }
 
 void ReadyThreadHeap(size_t bytes) {

@@ -3,17 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/media/byte_order.h"
+
 namespace tg::media {
 
 namespace {
-
-uint32_t Be32(const unsigned char* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-uint16_t Be16(const unsigned char* p) { return uint16_t(p[0] << 8 | p[1]); }
-uint32_t Le32(const unsigned char* p) {
-  return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-}
 
 // Reads a variable-length quantity; false when the data ends inside it.
 bool VarLen(const unsigned char*& p, const unsigned char* end, uint32_t& v) {

@@ -90,7 +90,6 @@ class MidiSource final : public MediaSource {
     ReportSynthMessages();
     synth_ = WaitForSynth();
     if (!synth_) return kMciCannotLoadDriver;
-    if (!reader_) reader_ = std::make_unique<MidiEventReader>(smf_);
     if (frame == pos_ && !halted_ && g_synthOwner.load() == this) return kMciOk;  // resume
     g_synthOwner = this;
     setUp(frame);

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/media/byte_order.h"
 #include "platform/media/mci_errors.h"
 #include "platform/media/sources.h"
 
@@ -177,10 +178,6 @@ bool FindFirstFrame(int fd, int64_t fileSize, int64_t from, int64_t& at, FrameHe
     return true;
   }
   return false;
-}
-
-uint32_t Be32(const unsigned char* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
 // True when the frame count of a Xing/Info tag fits audio bytes of frames

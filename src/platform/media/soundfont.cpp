@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/file_system.h"
+#include "platform/media/byte_order.h"
 #include "platform/media/device_notices.h"
 #include "platform/media/soundfont_reader.h"
 #include "platform/thread_heap.h"
@@ -233,15 +234,12 @@ size_t PresetBytes(const std::string& path) {
     if (fd >= 0) close(fd);
     return 0;
   }
-  auto u32 = [](const unsigned char* b) {
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-  };
   size_t zones = 0;
   unsigned char head[12];
   if (std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0) {
     // The top level: LIST chunks (INFO, sdta, pdta), each skipped but pdta.
     while (std::fread(head, 1, 12, f) == 12) {
-      const uint32_t size = u32(head + 4);
+      const uint32_t size = Le32(head + 4);
       if (std::memcmp(head, "LIST", 4) != 0 || size < 4) break;
       if (std::memcmp(head + 8, "pdta", 4) != 0) {
         if (std::fseek(f, long(size - 4 + (size & 1)), SEEK_CUR) != 0) break;
@@ -250,7 +248,7 @@ size_t PresetBytes(const std::string& path) {
       for (uint32_t read = 4; read + 8 <= size;) {
         unsigned char sub[8];
         if (std::fread(sub, 1, 8, f) != 8) break;
-        const uint32_t subSize = u32(sub + 4);
+        const uint32_t subSize = Le32(sub + 4);
         if (std::memcmp(sub, "pbag", 4) == 0 || std::memcmp(sub, "ibag", 4) == 0)
           zones += subSize / 4;
         if (std::fseek(f, long(subSize + (subSize & 1)), SEEK_CUR) != 0) break;

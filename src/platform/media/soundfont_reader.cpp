@@ -1,6 +1,5 @@
 #include "platform/media/soundfont_reader.h"
 
-#include <fcntl.h>
 #include <fluidsynth.h>
 #include <unistd.h>
 
